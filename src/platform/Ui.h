@@ -1,0 +1,104 @@
+// The user-interface services the program calls directly: message boxes,
+// beep, the hourglass pointer, the file dialogs and starting an external
+// program. One real implementation shows Qt dialogs; a scripted one answers
+// from a queue and records what was shown, for tests and the probe.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <vector>
+#include <memory>
+
+class QWidget;
+
+namespace ui {
+
+// Button sets and icons combine as the runtime's MsgBox styles did.
+enum MsgStyle : int {
+    vbOKOnly = 0,
+    vbYesNo = 4,
+    vbCritical = 16,
+    vbQuestion = 32,
+    vbExclamation = 48,
+    vbInformation = 64,
+};
+// Answers.
+enum MsgAnswer : int { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
+
+struct FileDialogRequest {
+    QString title;
+    QString filter;          // "description|pattern" pairs as the original gave them
+    QString initialPath;     // folder, or a full file path
+    QString defaultExtension;
+    QString fileName;        // initial file name (save)
+    bool mustExist = false;  // open
+    bool confirmOverwrite = false;  // save
+};
+
+class Services {
+public:
+    virtual ~Services() = default;
+    // Shows a modal message; returns vbOK, vbYes or vbNo.
+    virtual int MsgBox(const QString& text, int style, const QString& title) = 0;
+    virtual void Beep() = 0;
+    // The hourglass pointer on (true) or back to the default (false).
+    virtual void SetBusy(bool busy) = 0;
+    // Empty text when cancelled or when the dialog cannot be shown.
+    virtual QString GetOpenFile(const FileDialogRequest& request) = 0;
+    virtual QString GetSaveFile(const FileDialogRequest& request) = 0;
+    // Starts a program as a normal window with the focus; false on failure.
+    virtual bool StartProgram(const QString& path) = 0;
+};
+
+// The services in force (the real ones unless a test or the probe set others).
+Services& Current();
+void SetCurrent(std::shared_ptr<Services> services);
+
+// Shortcuts used throughout the program.
+int MsgBox(const QString& text, int style = vbOKOnly, const QString& title = QString());
+void Beep();
+
+// The text of an icon for logs: "information", "question", "exclamation",
+// "critical" or "none".
+QString IconName(int style);
+
+class RealServices : public Services {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    void Beep() override;
+    void SetBusy(bool busy) override;
+    QString GetOpenFile(const FileDialogRequest& request) override;
+    QString GetSaveFile(const FileDialogRequest& request) override;
+    bool StartProgram(const QString& path) override;
+
+private:
+    int busyDepth_ = 0;
+};
+
+// Answers from queues; unanswered message boxes get Yes (Yes/No) or OK.
+// Every message shown is recorded as "message=<icon>|<text>".
+class ScriptedServices : public Services {
+public:
+    int MsgBox(const QString& text, int style, const QString& title) override;
+    void Beep() override { ++beeps; }
+    void SetBusy(bool busy) override { this->busy = busy; }
+    QString GetOpenFile(const FileDialogRequest& request) override;
+    QString GetSaveFile(const FileDialogRequest& request) override;
+    bool StartProgram(const QString& path) override;
+
+    std::deque<int> answers;          // vbYes / vbNo / vbOK, taken in turn
+    std::deque<QString> openFiles;    // answers of the open dialog ("" cancels)
+    std::deque<QString> saveFiles;    // answers of the save dialog
+    QStringList messages;             // "message=<icon>|<text>" in order
+    QStringList startedPrograms;
+    std::vector<FileDialogRequest> dialogs;
+    bool startSucceeds = false;
+    int beeps = 0;
+    bool busy = false;
+    // Called after every message is recorded (the probe prints it at once).
+    std::function<void(const QString&)> onMessage;
+};
+
+}  // namespace ui
