@@ -14,6 +14,13 @@
 // equivalent nodal loads in member axes.
 using FefVector = std::array<double, 15>;
 
+// The equivalent nodal loads of one member load, and whether it has a
+// component across the member in plane y and in plane z.
+struct MemberLoadForces {
+    FefVector F{};
+    bool planeY = false, planeZ = false;
+};
+
 // Planes: 0 plane y (load along member y; Qy, Mz), 1 plane z (along member z;
 // Qz, My), 2 axial (the load's axial component, shared between the ends as a
 // simply supported span would: the shears of end case 4 become N at each end).
@@ -30,8 +37,9 @@ struct PlaneEnds {
 };
 PlaneEnds EndCaseOnly(int endCase);
 
-// Adds one planar piece (kN, kN·m) to F.
-void AccumulateFEF(FefVector& F, int plane, double Ni, double Qi, double Mi, double Nj, double Qj, double Mj, double Mc);
+// Adds one planar piece (kN, kN·m) to F; a piece with a shear or moment
+// marks its plane as loaded.
+void AccumulateFEF(MemberLoadForces& F, int plane, double Ni, double Qi, double Mi, double Nj, double Qj, double Mj, double Mc);
 
 // Values of one piece in the planar sign rule (a positive load gives Mi > 0
 // and Mj < 0 when fixed at both ends).
@@ -42,26 +50,27 @@ PieceValues PointLoadValues(double P, double L, double a, double b, int endCase)
 PieceValues UniformValues(double w, double L, double a, double c, double b, int endCase);
 PieceValues RisingTriangleValues(double q, double L, double a, double c, double b, int endCase);
 PieceValues FallingTriangleValues(double q, double L, double a, double c, double b, int endCase);
-// End-case-1 values condensed through the fixity factors of both ends.
+// End-case-1 values condensed through the fixity factors of both ends; a
+// released end (factor 0) carries exactly no moment.
 PieceValues CondenseEnds(const PieceValues& fixed, double pi, double pj, double L);
 
 // Basic pieces, each added to F.
-void CalcPointLoadFEF(FefVector& F, int plane, double P, double L, double a, double b, const PlaneEnds& e);
-void CalcPartialUniformFEF(FefVector& F, int plane, double w, double L, double a, double c, double b, const PlaneEnds& e);
-void CalcRisingTriangleFEF(FefVector& F, int plane, double q, double L, double a, double c, double b, const PlaneEnds& e);
-void CalcFallingTriangleFEF(FefVector& F, int plane, double q, double L, double a, double c, double b, const PlaneEnds& e);
+void CalcPointLoadFEF(MemberLoadForces& F, int plane, double P, double L, double a, double b, const PlaneEnds& e);
+void CalcPartialUniformFEF(MemberLoadForces& F, int plane, double w, double L, double a, double c, double b, const PlaneEnds& e);
+void CalcRisingTriangleFEF(MemberLoadForces& F, int plane, double q, double L, double a, double c, double b, const PlaneEnds& e);
+void CalcFallingTriangleFEF(MemberLoadForces& F, int plane, double q, double L, double a, double c, double b, const PlaneEnds& e);
 
 // Load types, each cut into pieces added to F.
-void CalcPeakedTriangleFEF(FefVector& F, int plane, double w, double L, double O1, double O2, double O3, const PlaneEnds& e);
-void CalcLinearSegmentFEF(FefVector& F, int plane, double w1, double w2, double L, double O1, double O2, const PlaneEnds& e);
-void CalcTwoSegmentFEF(FefVector& F, int plane, double w1, double w2, double L, double O1, double O2, double O3, double O4,
+void CalcPeakedTriangleFEF(MemberLoadForces& F, int plane, double w, double L, double O1, double O2, double O3, const PlaneEnds& e);
+void CalcLinearSegmentFEF(MemberLoadForces& F, int plane, double w1, double w2, double L, double O1, double O2, const PlaneEnds& e);
+void CalcTwoSegmentFEF(MemberLoadForces& F, int plane, double w1, double w2, double L, double O1, double O2, double O3, double O4,
                        const PlaneEnds& e);
-void CalcPointLoadsFEF(FefVector& F, int plane, double P1, double P2, double P3, double L, double O1, double O2, double O3,
+void CalcPointLoadsFEF(MemberLoadForces& F, int plane, double P1, double P2, double P3, double L, double O1, double O2, double O3,
                        const PlaneEnds& e);
-void CalcEqualPointLoadsFEF(FefVector& F, int plane, double P, int n, double L, double s, const PlaneEnds& e);
-void CalcFloorLoadFEF(FefVector& F, int plane, double w, int n, double P3, double X, double L, double O1, double O2, double O3,
+void CalcEqualPointLoadsFEF(MemberLoadForces& F, int plane, double P, int n, double L, double s, const PlaneEnds& e);
+void CalcFloorLoadFEF(MemberLoadForces& F, int plane, double w, int n, double P3, double X, double L, double O1, double O2, double O3,
                       const PlaneEnds& e);
-void CalcFloorSegmentFEF(FefVector& F, int plane, double w, double X, double L, double start, double length, const PlaneEnds& e);
+void CalcFloorSegmentFEF(MemberLoadForces& F, int plane, double w, double X, double L, double start, double length, const PlaneEnds& e);
 
 // Round half to even, as the runtime's Integer conversion (no overflow: clamped).
 int RoundHalfEven(double v);
