@@ -1,5 +1,6 @@
 #include "app/RunAnalysis.h"
 
+#include "database/ResultsFlagSetting.h"
 #include "analysis/AnalysisTables.h"
 #include "analysis/LoadVectors.h"
 #include "analysis/ScratchFiles.h"
@@ -105,7 +106,7 @@ void RunAnalysis()
                    ui::Icon::Exclamation);
     }
     if (finished) {
-        reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+        resultsflag::StoreCurrent();
         ShowAnalysisProgress(QStringLiteral("FINISH"));
     }
     FinishAnalysis();
