@@ -1,8 +1,8 @@
 #include "app/Main.h"
 
-#include "database/ResultsFlagSetting.h"
 #include "core/MakeDatabase.h"
 #include "database/MakeDatabase.h"
+#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"

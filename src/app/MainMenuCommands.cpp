@@ -1,8 +1,8 @@
 #include "app/MainMenuCommands.h"
 
-#include "database/ResultsFlagSetting.h"
 #include "app/ProjectFiles.h"
 #include "app/RunAnalysis.h"
+#include "database/ResultsFlagSetting.h"
 #include "input/InputStart.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"

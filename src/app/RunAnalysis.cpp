@@ -1,11 +1,11 @@
 #include "app/RunAnalysis.h"
 
-#include "database/ResultsFlagSetting.h"
 #include "analysis/AnalysisTables.h"
 #include "analysis/LoadVectors.h"
 #include "analysis/ScratchFiles.h"
 #include "analysis/SolveFrame.h"
 #include "core/ProgramState.h"
+#include "database/ResultsFlagSetting.h"
 #include "core/ResultsFlag.h"
 #include "core/frmAnalyze.h"
 #include "platform/Runtime.h"
