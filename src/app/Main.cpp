@@ -2,6 +2,7 @@
 
 #include "core/MakeDatabase.h"
 #include "database/MakeDatabase.h"
+#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -12,12 +13,14 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -83,8 +86,31 @@ void OfferBackupOfACrashedInputScreen()
         return;
     }
     // The edits stay; results computed before them no longer fit the model.
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+    resultsflag::StoreStale();
     if (!QFile::remove(kBackupDatabase)) ShowDatabaseAccessMessage();
+}
+
+// Claims the working folder for this copy's run. Where another running copy
+// works there, its files (the backup of an open screen among them) are its
+// own: this copy tells the user and ends without touching anything.
+bool ClaimWorkingFolder()
+{
+    const QString folder = QDir::currentPath();
+    if (Program().WorkingFolderClaim && Program().WorkingFolderClaim->Covers(folder)) return true;
+    files::FolderClaim::Outcome outcome{};
+    auto claim = std::make_unique<files::FolderClaim>(folder, outcome);
+    if (outcome == files::FolderClaim::Outcome::HeldElsewhere) {
+        ui::Beep();
+        Program().MsgResult = ui::MsgBox(QStringLiteral("作業フォルダ %1 では、別に起動している ZELKOVA が作業中です。\r\n"
+                                                        "一つのフォルダで二つの ZELKOVA を同時に使うことはできません。\r\n"
+                                                        "もう一方の ZELKOVA を終了してから起動するか、別のフォルダで起動して下さい。")
+                                             .arg(QDir::toNativeSeparators(folder)),
+                                         ui::Icon::Exclamation, AppTitle);
+        return false;
+    }
+    // Where the file system keeps no such locks, the copy works without.
+    Program().WorkingFolderClaim = std::move(claim);
+    return true;
 }
 
 }  // namespace
@@ -108,6 +134,7 @@ bool Main()
     Program().ProgramVersion = QStringLiteral("1.41");
     Program().WarnOnCancel = false;
 
+    if (!ClaimWorkingFolder()) return false;
     RemoveLeftoverTemporaries();
     OfferBackupOfACrashedInputScreen();
 

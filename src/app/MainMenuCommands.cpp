@@ -2,6 +2,7 @@
 
 #include "app/ProjectFiles.h"
 #include "app/RunAnalysis.h"
+#include "database/ResultsFlagSetting.h"
 #include "input/InputStart.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -47,7 +48,7 @@ void ShowEmptyProject(frmMainmenu& menu)
     menu.lblnote->setText(QString());
     menu.lblDesign->setText(QString());
     menu.lblUnit->setText(QStringLiteral("SI"));
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+    resultsflag::StoreStale();
 }
 
 namespace {
@@ -147,7 +148,7 @@ bool CanRunMenuCommand(int16_t code)
         return true;
     }
     if (code == ScreenResultsPreview) {
-        if (!reg::GetBool(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), false)) {
+        if (!resultsflag::Current()) {
             ui::Beep();
             Program().MsgResult = ui::MsgBox(QStringLiteral("現在工事データが選択されていないか、または選択されている最新の工事データに対して\r\n"
                                                   "計算処理が実行されていないので計算結果が表示できません。[解析]を実行して下さい。"),

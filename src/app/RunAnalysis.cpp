@@ -5,6 +5,7 @@
 #include "analysis/ScratchFiles.h"
 #include "analysis/SolveFrame.h"
 #include "core/ProgramState.h"
+#include "database/ResultsFlagSetting.h"
 #include "core/ResultsFlag.h"
 #include "core/frmAnalyze.h"
 #include "platform/Runtime.h"
@@ -105,7 +106,7 @@ void RunAnalysis()
                    ui::Icon::Exclamation);
     }
     if (finished) {
-        reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+        resultsflag::StoreCurrent();
         ShowAnalysisProgress(QStringLiteral("FINISH"));
     }
     FinishAnalysis();

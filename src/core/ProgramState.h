@@ -4,6 +4,7 @@
 // reaches the one in force.
 #pragma once
 
+#include "database/ResultsFlagSetting.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
 
@@ -11,6 +12,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace forms { class Form; }
@@ -108,11 +110,13 @@ struct ProgramState {
     bool InputBackupTaken = false;
     // True while the end of an input screen unloads the windows.
     bool InputEnding = false;
-    // The stored analysis flag before the open screen marked the results
-    // stale: a cancel that puts the screen's backup back puts it back too
-    // (absent when it was absent).
-    bool ResultsFlagWasStored = false;
-    QString ResultsFlagBefore;
+    // What the open screen's opening replaced of the analysis flag when it
+    // marked the results stale: a cancel that puts the screen's backup back
+    // puts it back too.
+    resultsflag::Replaced ResultsFlagReplaced;
+
+    // This copy's claim on its working folder, held from the start-up on.
+    std::unique_ptr<files::FolderClaim> WorkingFolderClaim;
 
     // ---- progress window handshake ----
     bool StartAck = false;

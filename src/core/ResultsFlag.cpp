@@ -4,10 +4,9 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
-bool StoreResultsStale(const QString& refused)
+bool StoreResultsStale(const QString& refused, resultsflag::Replaced* replaced)
 {
-    const reg::WriteResult result =
-        reg::SaveSettingAtOnce(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+    const reg::WriteResult result = resultsflag::StoreStaleAtOnce(replaced);
     if (result == reg::WriteResult::Written) return true;
     QString message;
     switch (result) {

@@ -1,5 +1,6 @@
 #include "database/MakeDatabase.h"
 
+#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
 #include "platform/Database.h"
 #include "platform/Runtime.h"
@@ -78,7 +79,7 @@ void CreatePass()
 {
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QString());
     reg::DeleteSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"));
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+    resultsflag::StoreStale();
     KillIfExists(kPreviewInfoFile);
     CloseDatabase(MakeDbConnection);
 

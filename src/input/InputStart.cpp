@@ -65,20 +65,13 @@ bool CopyReplacing(const QString& from, const QString& to)
     return false;
 }
 
-void ForgetResultsFlag()
-{
-    Program().ResultsFlagWasStored = false;
-    Program().ResultsFlagBefore.clear();
-}
+void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }
 
 // The working file is as it was before the screen's first edit: the results
-// flag is too.
+// flag is too, unless another copy stored it since.
 void PutResultsFlagBack()
 {
-    if (Program().ResultsFlagWasStored)
-        reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), Program().ResultsFlagBefore);
-    else
-        reg::DeleteSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"));
+    resultsflag::PutBack(Program().ResultsFlagReplaced);
     // Stale on disk is safe: while another copy writes, it is put back later.
     reg::SyncIfFree();
     ForgetResultsFlag();
@@ -114,15 +107,13 @@ void SelectFirstEntryBox(forms::Form* f)
     }
 }
 
-// Records the flag as it is, then stores it False on disk before the screen
-// can change anything: whatever the screen writes, a crash leaves the results
-// stale, and a cancel that puts the backup back restores the flag. False,
-// after the message, when the flag cannot be stored.
+// Stores the flag stale on disk before the screen can change anything,
+// recording what it replaced: whatever the screen writes, a crash leaves the
+// results stale, and a cancel that puts the backup back restores the flag.
+// False, after the message, when the flag cannot be stored.
 bool MarkResultsStaleForScreen()
 {
-    Program().ResultsFlagWasStored = reg::HasSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"));
-    Program().ResultsFlagBefore = reg::GetSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"));
-    return StoreResultsStale(QStringLiteral("入力画面を開けません"));
+    return StoreResultsStale(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
 }
 
 bool OwnPlacement()
@@ -326,16 +317,15 @@ void EndInputForm(bool cancelled)
     ForgetResultsFlag();
     if (!ok) ShowDatabaseAccessMessage();
 
-    if (!cancelled) reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+    if (!cancelled) resultsflag::StoreStale();
     ShowMainMenuAgain();
 }
 
 void MarkResultsStaleForGood()
 {
-    // The flag is False on disk since the screen opened; only what a cancel
-    // puts back changes.
-    Program().ResultsFlagWasStored = true;
-    Program().ResultsFlagBefore = QStringLiteral("False");
+    // The flag is stale on disk since the screen opened: a cancel puts
+    // nothing back.
+    ForgetResultsFlag();
 }
 
 bool RefreshInputBackup()
@@ -421,6 +411,6 @@ void InputScreen::Form_Unload(bool& cancel)
     ending_ = true;
     CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
     try {
-        reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("False"));
+        resultsflag::StoreStale();
     } catch (...) {}
 }

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <optional>
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
@@ -110,6 +111,74 @@ FolderLock::FolderLock(const QString& folder, int waitMs)
 FolderLock::~FolderLock()
 {
     if (fd_ >= 0) ::close(fd_);  // the lock goes with the file
+}
+
+namespace {
+
+// The range every claim locks: the folder's first byte.
+struct flock ClaimRange(short type)
+{
+    struct flock range {};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_start = 0;
+    range.l_len = 1;
+    return range;
+}
+
+// Whether another open of the folder holds a claim on it: a lock that would
+// keep out a writer's. None when the system cannot tell.
+std::optional<bool> ClaimedElsewhere(int fd)
+{
+    struct flock probe = ClaimRange(F_WRLCK);
+    if (::fcntl(fd, F_OFD_GETLK, &probe) != 0) return std::nullopt;
+    return probe.l_type != F_UNLCK;
+}
+
+// Claims the folder open as `fd`.
+FolderClaim::Outcome Claim(int fd, const QString& folder)
+{
+    std::optional<bool> elsewhere = ClaimedElsewhere(fd);
+    if (!elsewhere) return FolderClaim::Outcome::NoLocks;
+    if (*elsewhere) return FolderClaim::Outcome::HeldElsewhere;
+    // Two copies that both found the folder free must not both claim it: the
+    // one that holds the folder's lock first decides, the other looks again
+    // after it. A compaction holds that lock only in a copy that claimed the
+    // folder, which the look above saw; a wait that still ends without the
+    // lock goes on without, as where there is no such lock at all.
+    const FolderLock turn(folder, 5000);
+    elsewhere = ClaimedElsewhere(fd);
+    if (!elsewhere) return FolderClaim::Outcome::NoLocks;
+    if (*elsewhere) return FolderClaim::Outcome::HeldElsewhere;
+    struct flock claim = ClaimRange(F_RDLCK);
+    if (::fcntl(fd, F_OFD_SETLK, &claim) == 0) return FolderClaim::Outcome::Claimed;
+    // Taken by another copy between the look and the lock only without the
+    // turn; otherwise the file system keeps no such locks.
+    return errno == EAGAIN || errno == EACCES ? FolderClaim::Outcome::HeldElsewhere : FolderClaim::Outcome::NoLocks;
+}
+
+}  // namespace
+
+FolderClaim::FolderClaim(const QString& folder, Outcome& outcome)
+{
+    outcome = Outcome::NoLocks;
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    outcome = Claim(fd, folder);
+    if (outcome == Outcome::Claimed) fd_ = fd;
+    else ::close(fd);
+}
+
+FolderClaim::~FolderClaim()
+{
+    if (fd_ >= 0) ::close(fd_);  // the claim goes with the open
+}
+
+bool FolderClaim::Covers(const QString& folder) const
+{
+    struct stat held {}, asked {};
+    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(QFile::encodeName(folder).constData(), &asked) == 0 &&
+           held.st_dev == asked.st_dev && held.st_ino == asked.st_ino;
 }
 
 bool SameFolder(const QString& a, const QString& b)

@@ -33,3 +33,35 @@ private:
 bool SameFolder(const QString& a, const QString& b);
 
 }  // namespace files
+
+namespace files {
+
+// A copy of the program's claim on its working folder for its whole run: one
+// copy works in a folder at a time, by whatever path each reaches it (a
+// link, a bind mount). The system lets go of the claim when the copy ends or
+// is killed. The claim is a shared lock on the folder's first byte that no
+// other kind of lock of the program meets; copies that claim at once decide
+// under the FolderLock of the folder.
+class FolderClaim {
+public:
+    enum class Outcome {
+        Claimed,        // this copy holds the folder now
+        HeldElsewhere,  // another running copy holds it
+        NoLocks,        // the file system gives no such lock: nothing is held
+    };
+
+    // Claims `folder`; `outcome` tells how it went. Holding nothing unless
+    // Claimed.
+    FolderClaim(const QString& folder, Outcome& outcome);
+    ~FolderClaim();
+    FolderClaim(const FolderClaim&) = delete;
+    FolderClaim& operator=(const FolderClaim&) = delete;
+
+    // The claim is held, and on `folder`.
+    bool Covers(const QString& folder) const;
+
+private:
+    int fd_ = -1;
+};
+
+}  // namespace files

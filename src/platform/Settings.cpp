@@ -35,10 +35,16 @@ struct Entry {
 // Another running copy of the program, or the user, may change the file at
 // any time: each write reads it afresh and applies only the values this run
 // changed since its last write, so that nothing stored meanwhile is reverted.
+// A change not yet in the file: a value, or the changes an edit decides.
+struct Pending {
+    std::optional<text::Change> change;
+    SettingsEdit edit;
+};
+
 struct Store {
     QString path;
     QHash<QString, Entry> values;        // by full name in lower case
-    QList<text::Change> pending;         // not yet in the file, in their order
+    QList<Pending> pending;              // not yet in the file, in their order
     bool writePosted = false;            // a write waits for the event loop
     bool retryPosted = false;            // a write waits for another copy to finish
 };
@@ -70,6 +76,58 @@ QHash<QString, Entry> ValuesOf(const QByteArray& text)
     QHash<QString, Entry> values;
     for (auto& [name, value] : text::Values(text)) values.insert(name.toLower(), Entry{name, value});
     return values;
+}
+
+// The values of the settings file as it is now; none when it cannot be read.
+std::optional<QHash<QString, Entry>> ValuesOnDisk(const QString& path)
+{
+    const std::optional<QString> file = files::FileAtEndOfLinks(path);
+    if (!file) return std::nullopt;
+    QByteArray bytes;
+    switch (files::ReadOwnFile(*file, bytes)) {
+    case files::OwnFileRead::Read:
+        return ValuesOf(bytes);
+    case files::OwnFileRead::Absent:
+        return QHash<QString, Entry>();
+    case files::OwnFileRead::NotAFile:
+    case files::OwnFileRead::Failed:
+        break;
+    }
+    return std::nullopt;
+}
+
+// The stored spelling of a value's name in `values`, or the one asked for.
+QString StoredName(const QHash<QString, Entry>& values, const QString& name)
+{
+    const auto it = values.constFind(name.toLower());
+    return it == values.cend() ? name : it->name;
+}
+
+// The changes `pending` makes to a file that holds `values`, taken in their
+// order, edits deciding from the values as the changes before them left
+// them; one change a name, the last. `values` then shows them.
+QList<text::Change> Decide(QHash<QString, Entry>& values, const QList<Pending>& pending)
+{
+    QList<text::Change> changes;
+    auto apply = [&](const text::Change& change) {
+        changes.removeIf([&change](const text::Change& c) { return c.name.compare(change.name, Qt::CaseInsensitive) == 0; });
+        changes.append(change);
+        if (change.value) values.insert(change.name.toLower(), Entry{change.name, *change.value});
+        else values.remove(change.name.toLower());
+    };
+    const StoredValue stored = [&values](const QString& section, const QString& key) -> std::optional<QString> {
+        const auto it = values.constFind(FullName(section, key).toLower());
+        return it == values.cend() ? std::nullopt : std::optional<QString>(it->value);
+    };
+    for (const Pending& p : pending) {
+        if (p.change) {
+            apply(*p.change);
+            continue;
+        }
+        for (const Setting& setting : p.edit(stored))
+            apply(text::Change{StoredName(values, FullName(setting.section, setting.key)), setting.value});
+    }
+    return changes;
 }
 
 // A copy of the program reads and replaces the settings file only while it
@@ -126,10 +184,7 @@ Store& CurrentStore()
                       + QStringLiteral("/ZELKOVA/") + SettingsFileName();
         RemoveLeftoverTemporaryFiles(store->path);
         // Any other thing than a file, or no file at all, gives the defaults.
-        if (const std::optional<QString> file = files::FileAtEndOfLinks(store->path)) {
-            QByteArray bytes;
-            if (files::ReadOwnFile(*file, bytes) == files::OwnFileRead::Read) store->values = ValuesOf(bytes);
-        }
+        store->values = ValuesOnDisk(store->path).value_or(QHash<QString, Entry>());
     }
     return *store;
 }
@@ -173,10 +228,12 @@ WriteResult WriteStore(Store& store, int waitMs)
     case files::OwnFileRead::Read:
         break;
     }
-    const QByteArray next = text::WithChanges(current, store.pending);
+    QHash<QString, Entry> decided = ValuesOf(current);
+    const QList<text::Change> changes = Decide(decided, store.pending);
+    const QByteArray next = text::WithChanges(current, changes);
     QHash<QString, Entry> values = ValuesOf(next);
     // The edit keeps other lines as they stand; what it made must read back.
-    if (!ShowsChanges(values, store.pending)) return WriteResult::Failed;
+    if (!ShowsChanges(values, changes)) return WriteResult::Failed;
     if (next != current && !files::WriteWholeFile(*file, next)) return WriteResult::Failed;
     // What the file holds now, other runs' values included.
     store.values = std::move(values);
@@ -213,18 +270,35 @@ void PostWrite(Store& store)
 
 void MarkChanged(Store& store, const QString& name, std::optional<QString> value)
 {
-    store.pending.removeIf([&name](const text::Change& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; });
-    store.pending.append(text::Change{name, std::move(value)});
+    // A new value of a name takes the place of one still pending, unless an
+    // edit decides between them.
+    for (qsizetype i = store.pending.size() - 1; i >= 0 && store.pending[i].change; --i)
+        if (store.pending[i].change->name.compare(name, Qt::CaseInsensitive) == 0) store.pending.removeAt(i);
+    store.pending.append(Pending{text::Change{name, std::move(value)}, {}});
     PostWrite(store);
 }
 
 // The stored spelling of a value's name, or the one asked for.
 QString StoredName(const Store& store, const QString& section, const QString& key)
 {
-    const QString name = FullName(section, key);
-    const auto it = store.values.constFind(name.toLower());
-    return it == store.values.cend() ? name : it->name;
+    return StoredName(store.values, FullName(section, key));
 }
+
+// Writes at once what `change` adds to the pending changes; unless written,
+// the values and the pending changes are as they were.
+WriteResult WriteAtOnce(Store& store, const std::function<void()>& change)
+{
+    const QHash<QString, Entry> values = store.values;
+    const QList<Pending> pending = store.pending;
+    change();
+    const WriteResult result = WriteStore(store, kLockWaitMs);
+    if (result != WriteResult::Written) {
+        store.values = values;
+        store.pending = pending;
+    }
+    return result;
+}
+
 
 }  // namespace
 
@@ -247,16 +321,29 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 
 WriteResult SaveSettingAtOnce(const QString& section, const QString& key, const QString& value)
 {
+    return WriteAtOnce(CurrentStore(), [&] { SaveSetting(section, key, value); });
+}
+
+void EditSettings(const SettingsEdit& edit)
+{
     Store& store = CurrentStore();
-    const QHash<QString, Entry> values = store.values;
-    const QList<text::Change> pending = store.pending;
-    SaveSetting(section, key, value);
-    const WriteResult result = WriteStore(store, kLockWaitMs);
-    if (result != WriteResult::Written) {
-        store.values = values;
-        store.pending = pending;
-    }
-    return result;
+    store.pending.append(Pending{std::nullopt, edit});
+    Decide(store.values, {store.pending.last()});
+    PostWrite(store);
+}
+
+WriteResult EditSettingsAtOnce(const SettingsEdit& edit)
+{
+    return WriteAtOnce(CurrentStore(), [&] { EditSettings(edit); });
+}
+
+void Refresh()
+{
+    Store& store = CurrentStore();
+    std::optional<QHash<QString, Entry>> values = ValuesOnDisk(store.path);
+    if (!values) return;
+    Decide(*values, store.pending);
+    store.values = std::move(*values);
 }
 
 void DeleteSetting(const QString& section, const QString& key)

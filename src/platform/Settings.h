@@ -17,8 +17,10 @@
 // program runs on its defaults.
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace reg {
@@ -42,6 +44,31 @@ void SaveSetting(const QString& section, const QString& key, const QString& valu
 // seconds while another copy of the program writes the file. Unless written,
 // the value then is as it was, in memory too, and is not written later.
 WriteResult SaveSettingAtOnce(const QString& section, const QString& key, const QString& value);
+// One value to store, or to remove (no value).
+struct Setting {
+    QString section;
+    QString key;
+    std::optional<QString> value;
+};
+// A value as the settings file holds it; none when it is absent.
+using StoredValue = std::function<std::optional<QString>(const QString& section, const QString& key)>;
+// The changes to make, decided from the values the file holds; none when
+// nothing is to change.
+using SettingsEdit = std::function<QList<Setting>(const StoredValue& stored)>;
+
+// Stores the changes `edit` decides. A write decides them afresh from the
+// file as it finds it, under its locks, so that a value another copy of the
+// program stored meanwhile is decided on, not overwritten by a decision taken
+// before it. The changes reach the file as SaveSetting's do; meanwhile the
+// values here show them as decided from the values here.
+void EditSettings(const SettingsEdit& edit);
+// The same, written at once as SaveSettingAtOnce's are.
+WriteResult EditSettingsAtOnce(const SettingsEdit& edit);
+// Reads the file afresh: the values here then are those the file holds, what
+// another copy stored meanwhile included, with this run's changes that are
+// not in the file yet on top (edits decided again from the file).
+void Refresh();
+
 // Removes one value; one that is absent here is removed from the file too,
 // should another run have stored it meanwhile.
 void DeleteSetting(const QString& section, const QString& key);

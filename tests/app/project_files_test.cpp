@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/lzh/LzhArchive.h"
 #include "app/ProjectFiles.h"
+#include "database/ResultsFlagSetting.h"
 #include "database/WorkingFiles.h"
 
 #include <QDir>
@@ -329,7 +330,7 @@ TEST(ProjectFiles, NoProjectOpensWhileTheResultsFlagCannotBeStored)
     const QString dir = MakeProject(QStringLiteral("work"), QStringLiteral("残る工事"));
     QDir::setCurrent(dir);
     const QString hash = testenv::FileHash(QStringLiteral("Zelkova.mdb"));
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+    resultsflag::StoreCurrent();
     ASSERT_TRUE(reg::Sync());
 
     ui::ScriptedServices& s = testenv::ResetScript();
@@ -344,6 +345,7 @@ TEST(ProjectFiles, NoProjectOpensWhileTheResultsFlagCannotBeStored)
     EXPECT_EQ(testenv::FileHash(QStringLiteral("Zelkova.mdb")), hash);
     EXPECT_EQ(testenv::FilesIn(dir), QStringList{QStringLiteral("Zelkova.mdb")});
     EXPECT_EQ(testenv::SettingOnDisk(QStringLiteral("AnalyzeFinish")), QStringLiteral("True"));
+    EXPECT_TRUE(resultsflag::Current());
     EXPECT_FALSE(s.busy);
 }
 

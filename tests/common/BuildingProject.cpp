@@ -1,4 +1,5 @@
 #include "common/BuildingProject.h"
+#include "database/ResultsFlagSetting.h"
 
 #include "analysis/AnalysisFailure.h"
 #include "analysis/AnalysisState.h"
@@ -102,7 +103,7 @@ bool WriteAnalysedBuilding(const BuildingSetup& setup)
     } catch (const AnalysisFailure&) {
         return false;
     }
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+    resultsflag::StoreCurrent();
     reg::Sync();
     return true;
 }

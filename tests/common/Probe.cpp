@@ -17,6 +17,77 @@ QStringList RunProbe(const QString& dir, const QStringList& args)
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
+ProbeSession::ProbeSession(const QString& dir, const QStringList& startArgs) : process_(std::make_unique<QProcess>())
+{
+    process_->setWorkingDirectory(dir);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process_->setProcessEnvironment(env);
+    process_->start(QStringLiteral(ZELKOVA_PROBE), startArgs + QStringList{QStringLiteral("stdin")});
+    EXPECT_TRUE(process_->waitForStarted(10000));
+    started_ = ReadUntilReady();
+}
+
+ProbeSession::~ProbeSession()
+{
+    if (!ended_) Finish();
+}
+
+QStringList ProbeSession::ReadUntilReady()
+{
+    QStringList lines;
+    for (;;) {
+        const qsizetype end = buffer_.indexOf('\n');
+        if (end >= 0) {
+            const QString line = QString::fromUtf8(buffer_.left(end));
+            buffer_.remove(0, end + 1);
+            if (line == QLatin1String("ready")) return lines;
+            lines << line;
+            continue;
+        }
+        if (ended_) {
+            if (!buffer_.isEmpty()) lines << QString::fromUtf8(buffer_);
+            buffer_.clear();
+            return lines;
+        }
+        // False once the copy has ended and all it printed is read.
+        if (!process_->waitForReadyRead(60000)) {
+            if (process_->state() != QProcess::NotRunning) {
+                ADD_FAILURE() << "the copy answers nothing";
+                process_->kill();
+            }
+            process_->waitForFinished(60000);
+            ended_ = true;
+        }
+        buffer_ += process_->readAllStandardOutput();
+    }
+}
+
+QStringList ProbeSession::Run(const QString& command)
+{
+    if (ended_) {
+        ADD_FAILURE() << "the copy has ended: " << command.toStdString();
+        return {};
+    }
+    process_->write(command.toUtf8() + '\n');
+    return ReadUntilReady();
+}
+
+QStringList ProbeSession::Finish()
+{
+    if (ended_) return {};
+    process_->closeWriteChannel();
+    return ReadUntilReady();
+}
+
+void ProbeSession::Kill()
+{
+    if (ended_) return;
+    process_->kill();
+    process_->waitForFinished(60000);
+    ended_ = true;
+}
+
 QStringList Matching(const QStringList& lines, const QString& prefix)
 {
     QStringList out;

@@ -1,4 +1,5 @@
 #include "common/ReportProject.h"
+#include "database/ResultsFlagSetting.h"
 
 #include "common/NewProject.h"
 #include "common/ResultFields.h"
@@ -61,7 +62,7 @@ void WriteReportProject(const ReportProjectSetup& setup, const QString& dir)
         db->AppendRows(QStringLiteral("Analyze等価節点荷重"), kMemberEndFields,
                        MemberForceRows(std::min(setup.members, 5), setup.cases));
     db->Close();
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+    resultsflag::StoreCurrent();
     reg::Sync();
 }
 

@@ -1,4 +1,5 @@
 #include "common/TableFixture.h"
+#include "database/ResultsFlagSetting.h"
 
 #include "common/NewProject.h"
 #include "common/ResultFields.h"
@@ -120,7 +121,7 @@ void WriteTableFixture(bool si, const QString& dir)
                     Six(1, 10, {0, 0, 0, 0, 0, 0}), Six(2, 10, {0, 0, 0, 0, 0, 0}),
                     Six(1, 4, {0, 0, 0, 0, 0, 0}), Six(2, 4, {0, 0, 0, 0, 0, 0})});
     db->Close();
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+    resultsflag::StoreCurrent();
     reg::Sync();
 }
 

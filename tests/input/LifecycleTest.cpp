@@ -204,7 +204,8 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
     EXPECT_TRUE(s->IsLoaded());
     EXPECT_TRUE(testenv::Script().messages.isEmpty());
     EXPECT_EQ(QFileInfo(testenv::SettingsFilePath()).symLinkTarget(), target);
-    EXPECT_EQ(testenv::ReadFile(target), "[Public]\nAnalyzeFinish=False\n");
+    EXPECT_EQ(testenv::ReadFile(target),
+              "[Public]\nAnalyzeFinish=False\nAnalyzeFolder=" + QDir::current().canonicalPath().toUtf8() + "\n");
     AddNode(s, "4");
     s->cmdCancel_Click();
     EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);

@@ -382,6 +382,44 @@ TEST(Settings, AWriteKeepsWhatAnotherProgramStoredMeanwhile)
     EXPECT_FALSE(reg::HasSetting("Input", "InputLeft"));
 }
 
+// An edit decides from the file as the write finds it, after what another
+// program stored meanwhile, waiting or not; until then the values here show
+// it decided from the values here, and a fresh read shows the file with the
+// edit on top.
+TEST(Settings, AnEditDecidesFromTheFileAsTheWriteFindsIt)
+{
+    // Sets "Public/Mine" to "1" only while "Public/Owner" reads "me".
+    const reg::SettingsEdit mineWhileOwned = [](const reg::StoredValue& stored) -> QList<reg::Setting> {
+        if (stored("Public", "Owner") != QStringLiteral("me")) return {};
+        return {{"Public", "Mine", QStringLiteral("1")}};
+    };
+    for (const bool atOnce : {false, true}) {
+        SCOPED_TRACE(atOnce);
+        reg::SaveSetting("Public", "Owner", "me");
+        reg::DeleteSetting("Public", "Mine");
+        ASSERT_TRUE(reg::Sync());
+
+        reg::EditSettings(mineWhileOwned);
+        EXPECT_EQ(reg::GetSetting("Public", "Mine"), "1");
+        ASSERT_EQ(RunOtherProgram({"Public/Owner=other"}), "written");
+        reg::Refresh();
+        EXPECT_EQ(reg::GetSetting("Public", "Owner"), "other");
+        EXPECT_FALSE(reg::HasSetting("Public", "Mine"));
+        ASSERT_TRUE(reg::Sync());
+        EXPECT_EQ(testenv::SettingOnDisk("Mine"), "<absent>");
+
+        ASSERT_EQ(RunOtherProgram({"Public/Owner=me"}), "written");
+        if (atOnce) {
+            EXPECT_EQ(reg::EditSettingsAtOnce(mineWhileOwned), reg::WriteResult::Written);
+        } else {
+            reg::EditSettings(mineWhileOwned);
+            ASSERT_TRUE(reg::Sync());
+        }
+        EXPECT_EQ(testenv::SettingOnDisk("Mine"), "1");
+        EXPECT_EQ(reg::GetSetting("Public", "Mine"), "1");
+    }
+}
+
 // Two programs writing at the same moment lose none of each other's values:
 // with one settings folder, and with two whose settings files link to one
 // file (two accounts keeping their settings in one shared file). The other

@@ -8,13 +8,16 @@
 //   clear:yes|no      click the clear button and answer its question
 //   dispatch:CODE     run the menu command CODE (RunMenuCommand)
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
+//   results           whether the analysis flag reads this project's results
+//                     as current, as the settings file holds it now
 //   save:PATH, open:PATH  click the save / open button; the file dialog answers PATH
 //                     (an empty PATH cancels); prints the dialog shown
 //   analyse           run the analysis command with its end confirmed
 //   screen            the open input screen: screen=<window>|<caption>, and
 //                     box=<name>|<text> for each of its entry boxes
 //   type:NAME=TEXT    replace the text of an entry box of the open screen
-//   press:NAME        click a button of the open screen
+//   press:NAME        click a button of the open screen (with none, of the
+//                     open preview window)
 //   select:NAME=TEXT  choose the item TEXT of a combo box of the open screen
 //   key:NAME=KEY      press Up, Down, Left, Right or Return in an entry box
 //   ramen-png:FILE    open the frame diagram window as a list screen's "フレーム図"
@@ -34,6 +37,9 @@
 //                     display-contents dialog are shown for MS milliseconds,
 //                     and the shown windows printed as by "windows", before
 //                     they are answered
+//   stdin             prints "ready", then takes further commands from the
+//                     standard input, one a line, printing "ready" after each,
+//                     until the input ends
 //
 // The load-combination window (code 10233) is not driven by the commands
 // above: once it has opened it prints window=<name>|<caption>, case=<line>
@@ -67,12 +73,15 @@
 //   window=<name>|<left>,<top> <width>x<height>|<screen>   a shown window: its
 //                           frame in pixels and the name of its screen
 //   error=<text>            a command that could not be run
+//   results=current|stale
+//   ready                   the probe waits for the next line (stdin)
 // The exit status is 0 unless a command was not understood.
 #include "loads/LoadCombinationWindow.h"
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
+#include "database/ResultsFlagSetting.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
@@ -102,6 +111,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
 #include <memory>
 
 namespace {
@@ -310,7 +321,7 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     int status = 0;
-    for (const QString& arg : args) {
+    auto run = [&](const QString& arg) {
         const int colon = arg.indexOf(QLatin1Char(':'));
         const QString cmd = colon < 0 ? arg : arg.left(colon);
         const QString value = colon < 0 ? QString() : arg.mid(colon + 1);
@@ -321,14 +332,14 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("clear")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));
-                continue;
+                return;
             }
             script->answers.push_back(ParseAnswer(value));
             MainMenuForm().cmdClear_Click();
         } else if (cmd == QLatin1String("dispatch")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));
-                continue;
+                return;
             }
             RunMenuCommand(int16_t(value.toInt()));
             if (auto* w = dynamic_cast<frm01荷重組合せ*>(Program().CurrentInputForm.data()); w && w->IsLoaded())
@@ -336,7 +347,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("analyse")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));
-                continue;
+                return;
             }
             RunMenuCommand(ScreenAnalysis);
             Print(QStringLiteral("setting=Public/AnalyzeFinish=")
@@ -344,7 +355,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("save") || cmd == QLatin1String("open")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));
-                continue;
+                return;
             }
             const size_t shown = script->dialogs.size();
             if (cmd == QLatin1String("save")) {
@@ -377,7 +388,11 @@ int main(int argc, char** argv)
                 else Print(QStringLiteral("error=no item ") + value.mid(eq + 1));
             }
         } else if (cmd == QLatin1String("press")) {
-            if (auto* b = qobject_cast<QAbstractButton*>(ScreenControl(value))) b->click();
+            // With no input screen, a button of the open preview window.
+            frmPreview* preview = Program().CurrentInputForm ? nullptr : CurrentPreviewWindow();
+            if (auto* b = qobject_cast<QAbstractButton*>(preview ? preview->findChild<QWidget*>(value) : ScreenControl(value)))
+                b->click();
+            else if (preview) Print(QStringLiteral("error=no control ") + value);
         } else if (cmd == QLatin1String("key")) {
             const int eq = value.indexOf(QLatin1Char('='));
             static const std::map<QString, int> keys = {{"Up", Qt::Key_Up}, {"Down", Qt::Key_Down}, {"Left", Qt::Key_Left},
@@ -393,7 +408,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("preview")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));
-                continue;
+                return;
             }
             RunMenuCommand(int16_t(value.toInt()));
             DumpPreview();
@@ -403,6 +418,8 @@ int main(int argc, char** argv)
             if (!w) Print(QStringLiteral("error=no preview"));
             else if (preview::ExportPdf(w->vsp->CurrentDocument(), value, &why)) Print(QStringLiteral("pdf=") + value);
             else Print(QStringLiteral("error=") + why);
+        } else if (cmd == QLatin1String("results")) {
+            Print(QStringLiteral("results=") + (resultsflag::Current() ? QStringLiteral("current") : QStringLiteral("stale")));
         } else if (cmd == QLatin1String("setting")) {
             const int slash = value.lastIndexOf(QLatin1Char('/'));
             QString v = reg::GetSetting(value.left(slash), value.mid(slash + 1), QStringLiteral("<absent>"));
@@ -412,6 +429,18 @@ int main(int argc, char** argv)
             status = 2;
         }
         QCoreApplication::processEvents();
+    };
+    for (const QString& arg : args) {
+        if (arg != QLatin1String("stdin")) {
+            run(arg);
+            continue;
+        }
+        // Driven line by line, as a test that interleaves copies does.
+        Print(QStringLiteral("ready"));
+        for (std::string line; std::getline(std::cin, line);) {
+            run(QString::fromStdString(line));
+            Print(QStringLiteral("ready"));
+        }
     }
     reg::Sync();
     std::fflush(stdout);
