@@ -62,6 +62,9 @@ constexpr double kLegendHeight = 1650;
 
 // ---- drawing helpers (a 100 x 100 drawing space) ----
 
+const QColor kInk(0, 0, 128);      // axes, members, dimensions
+const QColor kLoad(192, 0, 0);     // forces and moments
+
 void Arrow(QPainter& p, QPointF from, QPointF to, double head = 4)
 {
     p.drawLine(from, to);
@@ -75,50 +78,140 @@ void Arrow(QPainter& p, QPointF from, QPointF to, double head = 4)
     p.setBrush(old);
 }
 
-// A moment: an arc of about 270 degrees round `c` with an arrow head at its end.
-void Moment(QPainter& p, QPointF c, double r)
-{
-    const QRectF box(c.x() - r, c.y() - r, 2 * r, 2 * r);
-    p.drawArc(box, 45 * 16, 270 * 16);
-    const double end = (45 + 270) * M_PI / 180.0;
-    const QPointF tip(c.x() + r * std::cos(end), c.y() - r * std::sin(end));
-    const QPointF back(tip.x() - 3 * std::sin(end), tip.y() - 3 * std::cos(end));
-    Arrow(p, back, tip, 3.5);
-}
-
 void Text(QPainter& p, QPointF at, const QString& t)
 {
     p.drawText(QRectF(at.x() - 12, at.y() - 6, 24, 12), Qt::AlignCenter, t);
 }
 
-void Member(QPainter& p, double y, double x0 = 10, double x1 = 90)
+QString ParameterName(int parameter) { return QStringLiteral("P%1").arg(parameter); }
+
+void Member(QPainter& p, double y, double x0, double x1)
 {
-    const QPen old = p.pen();
-    QPen thick = old;
-    thick.setWidthF(2.2);
-    p.setPen(thick);
+    p.save();
+    p.setPen(QPen(kInk, 2.2));
     p.drawLine(QPointF(x0, y), QPointF(x1, y));
-    p.setPen(old);
+    p.restore();
 }
 
-// A dimension line at height y through the given stations, labelled between them.
-void Dimensions(QPainter& p, double y, const std::vector<double>& xs, const QStringList& labels)
+QPointF Unit(QPointF v)
 {
-    p.drawLine(QPointF(xs.front(), y), QPointF(xs.back(), y));
-    for (double x : xs) p.drawLine(QPointF(x, y - 2.5), QPointF(x, y + 2.5));
-    for (int i = 0; i + 1 < static_cast<int>(xs.size()) && i < labels.size(); ++i)
-        Text(p, QPointF((xs[i] + xs[i + 1]) / 2, y + 6), labels[i]);
+    const double n = std::hypot(v.x(), v.y());
+    return n > 0 ? v / n : v;
 }
 
-// Arrows hanging from the outline `top(x)` down to the member at y.
-template <class F>
-void LoadArrows(QPainter& p, double x0, double x1, double y, F top, int count = 6)
+// A dimension line through its stations, each step labelled under the line.
+void DrawDimension(QPainter& p, const legend::Dimension& d)
 {
-    for (int i = 0; i <= count; ++i) {
-        const double x = x0 + (x1 - x0) * i / count;
-        const double t = top(x);
-        if (y - t > 4) Arrow(p, QPointF(x, t), QPointF(x, y - 1), 3);
+    p.drawLine(QPointF(d.from, d.y), QPointF(d.to, d.y));
+    for (double x : {d.from, d.to}) p.drawLine(QPointF(x, d.y - 2.5), QPointF(x, d.y + 2.5));
+    if (d.parameter > 0) Text(p, QPointF((d.from + d.to) / 2, d.y + 6), ParameterName(d.parameter));
+}
+
+// The top of a load's outline at x: the highest of the sloping or level
+// edges that reach x.
+double OutlineTop(const std::vector<legend::LoadCorner>& outline, double x, double fallback)
+{
+    double top = fallback;
+    for (size_t k = 0; k + 1 < outline.size(); ++k) {
+        const legend::LoadCorner& a = outline[k];
+        const legend::LoadCorner& b = outline[k + 1];
+        if (b.x <= a.x || x < a.x || x > b.x) continue;
+        top = std::min(top, a.top + (b.top - a.top) * (x - a.x) / (b.x - a.x));
     }
+    return top;
+}
+
+void DrawLoad(QPainter& p, const legend::Panel& panel, const legend::DistributedLoad& load)
+{
+    QPolygonF outline;
+    for (const legend::LoadCorner& c : load.outline) outline << QPointF(c.x, c.top);
+    p.drawPolyline(outline);
+    const double x0 = load.outline.front().x, x1 = load.outline.back().x;
+    for (int i = 0; i <= load.arrows; ++i) {
+        const double x = x0 + (x1 - x0) * i / load.arrows;
+        const double top = OutlineTop(load.outline, x, panel.memberY);
+        if (panel.memberY - top <= 4) continue;
+        const QPointF onMember(x, panel.memberY - 1), onOutline(x, top);
+        if (legend::OnPage(panel, load.direction).y() > 0) Arrow(p, onOutline, onMember, 3);
+        else Arrow(p, onMember, onOutline, 3);
+    }
+}
+
+void DrawAction(QPainter& p, const legend::Panel& panel, const legend::Action& a)
+{
+    p.save();
+    QPen pen(kLoad, a.kind == legend::Kind::Moment ? 1.0 : 1.2);
+    if (a.dashed) {
+        pen.setWidthF(0.9);
+        pen.setStyle(Qt::DashLine);
+    }
+    p.setPen(pen);
+    if (a.kind == legend::Kind::Force) {
+        const QPointF way = Unit(legend::OnPage(panel, a.direction));
+        Arrow(p, a.at - a.size * way, a.at, a.dashed ? 3 : 4);
+    } else {
+        const legend::MomentShape m = legend::MomentOf(panel, a);
+        p.drawPolyline(m.arc);
+        p.setBrush(kLoad);
+        p.setPen(QPen(kLoad, 0.6));
+        p.drawPolygon(m.head);
+    }
+    p.restore();
+    if (!a.label.isNull()) {
+        p.save();
+        p.setPen(kLoad);
+        Text(p, a.label, ParameterName(a.parameter));
+        p.restore();
+    }
+}
+
+// Decorations that are no force, moment or dimension: the axes of panel 1,
+// the end moment curve of panel 2 and the floor of panel 10.
+void DrawDecorations(QPainter& p, int number, const legend::Panel& panel)
+{
+    p.save();
+    p.setPen(QPen(kInk, 0.8));
+    switch (number) {
+    case 1: {
+        const QPointF o(24, 74);
+        const char* names[] = {"X", "Y", "Z"};
+        const double lengths[] = {70, 62, 68};
+        const QPointF nameOffsets[] = {{3, -6}, {4, -4}, {7, 1}};
+        for (int k = 0; k < 3; ++k) {
+            legend::Vec3 axis{};
+            axis[static_cast<size_t>(k)] = 1;
+            const QPointF end = o + lengths[k] * legend::OnPage(panel, axis);
+            Arrow(p, o, end);
+            Text(p, end + nameOffsets[k], QString::fromLatin1(names[k]));
+        }
+        break;
+    }
+    case 2: {
+        QPainterPath curve(QPointF(panel.memberLeft, 70));
+        curve.cubicTo(QPointF(38, 92), QPointF(62, 92), QPointF(panel.memberRight, 70));
+        p.drawPath(curve);
+        break;
+    }
+    case 10: {
+        p.setPen(QPen(kInk, 0.7));
+        p.drawRect(QRectF(10, 26, 80, 44));
+        p.drawLine(QPointF(36, 26), QPointF(36, 70));
+        p.drawLine(QPointF(62, 26), QPointF(62, 70));
+        p.setBrush(kInk);
+        p.setPen(Qt::NoPen);
+        for (double x : {10.0, 36.0, 62.0, 90.0}) {
+            QPolygonF t;
+            t << QPointF(x, 71) << QPointF(x - 3, 76) << QPointF(x + 3, 76);
+            p.drawPolygon(t);
+        }
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(kInk, 0.6));
+        p.drawLine(QPointF(4, 26), QPointF(4, 70));   // the depth P4
+        break;
+    }
+    default: break;
+    }
+    p.restore();
 }
 
 // Width of a text in character cells of the fixed-pitch font: one for a
@@ -133,6 +226,205 @@ int Cells(const QString& t)
 bool IsBlank(QChar c) { return c == QLatin1Char(' ') || c == QChar(0x3000); }
 
 }  // namespace
+
+namespace legend {
+
+namespace {
+
+constexpr Vec3 kAlong{1, 0, 0}, kAcross{0, 1, 0}, kTowardsViewer{0, 0, 1};
+constexpr Vec3 kDown{0, -1, 0};
+
+Action Force(int parameter, Acts acts, Vec3 direction, QPointF tip, double length, QPointF label, bool positiveAlong)
+{
+    Action a;
+    a.parameter = parameter;
+    a.acts = acts;
+    a.direction = direction;
+    a.at = tip;
+    a.size = length;
+    a.label = label;
+    a.positiveAlong = positiveAlong;
+    return a;
+}
+
+// A moment about `axis`, its arc of radius r starting at `startDeg` (0: on
+// the picture axis after the axis's own; see MomentOf).
+Action Moment(int parameter, Acts acts, Vec3 axis, QPointF centre, double r, double startDeg, QPointF label)
+{
+    Action a = Force(parameter, acts, axis, centre, r, label, true);
+    a.kind = Kind::Moment;
+    a.startDeg = startDeg;
+    return a;
+}
+
+// A member panel's moment, counterclockwise on the page.
+Action PageMoment(int parameter, Acts acts, QPointF centre, double startDeg, QPointF label)
+{
+    return Moment(parameter, acts, kTowardsViewer, centre, 7, startDeg, label);
+}
+
+// A point load of a member load hangs down onto the member from `top` to
+// `bottom`: a positive value acts upwards, against the arrow.
+Action PointLoad(int parameter, double x, double top, double bottom, QPointF label)
+{
+    return Force(parameter, Acts::Span, kDown, QPointF(x, bottom), bottom - top, label, false);
+}
+
+// The global axes of panel 1 start here.
+constexpr QPointF kOrigin(24, 74);
+
+QPointF OnAxis(const Panel& panel, Vec3 axis, double length) { return kOrigin + length * OnPage(panel, axis); }
+
+std::array<Panel, 10> MakePanels()
+{
+    std::array<Panel, 10> panels;
+    {   // nodal forces along X, Y, Z and moments about them
+        Panel& p = panels[0];
+        p.globalAxes = true;
+        const Vec3 X{1, 0, 0}, Y{0, 1, 0}, Z{0, 0, 1};
+        p.actions = {
+            Force(1, Acts::Node, X, OnAxis(p, X, 60), 16, QPointF(76, 81), true),
+            Force(2, Acts::Node, Y, OnAxis(p, Y, 60), 13, QPointF(64, 57), true),
+            Force(3, Acts::Node, Z, OnAxis(p, Z, 60), 16, QPointF(15, 22), true),
+        };
+        // Curled about their axes, each head in front of its axis.
+        const Action moments[] = {
+            Moment(4, Acts::Node, X, OnAxis(p, X, 26), 6.5, 270, QPointF(50, 89)),
+            Moment(5, Acts::Node, Y, OnAxis(p, Y, 26), 6.5, 200, QPointF(31, 53)),
+            Moment(6, Acts::Node, Z, OnAxis(p, Z, 30), 6.5, 0, QPointF(9, 44)),
+        };
+        p.actions.insert(p.actions.end(), std::begin(moments), std::end(moments));
+    }
+    {   // end forces in member axes: positive along x and across, moments counterclockwise
+        Panel& p = panels[1];
+        p.memberY = 48;
+        p.memberLeft = 18;
+        p.memberRight = 82;
+        p.actions = {
+            Force(1, Acts::IEnd, kAlong, QPointF(16, 48), 13, QPointF(5, 41), true),
+            Force(2, Acts::IEnd, kAcross, QPointF(18, 26), 19, QPointF(10, 28), true),
+            PageMoment(3, Acts::IEnd, QPointF(18, 48), 45, QPointF(9, 60)),
+            Force(4, Acts::JEnd, kAlong, QPointF(97, 48), 13, QPointF(95, 41), true),
+            Force(5, Acts::JEnd, kAcross, QPointF(82, 26), 19, QPointF(90, 28), true),
+            PageMoment(6, Acts::JEnd, QPointF(82, 48), 225, QPointF(91, 60)),
+        };
+        p.labels = {{QStringLiteral("P7"), QPointF(50, 92), false}};
+    }
+    {   // uniform load over the whole member
+        Panel& p = panels[2];
+        p.memberY = 72;
+        p.load = DistributedLoad{{{10, 40, 1}, {90, 40, 1}}, 8, kDown, false};
+        p.labels = {{QStringLiteral("P1"), QPointF(50, 32)}};
+    }
+    {   // triangle: one dimension line from the left end, to the start, the peak and the end
+        Panel& p = panels[3];
+        p.memberY = 70;
+        p.load = DistributedLoad{{{26, 70, 0}, {50, 32, 1}, {80, 70, 0}}, 6, kDown, false};
+        p.labels = {{QStringLiteral("P1"), QPointF(50, 24)}};
+        p.dimensions = {{2, 10, 26, 80}, {3, 26, 50, 80}, {4, 50, 80, 80}};
+    }
+    {   // linearly varying load
+        Panel& p = panels[4];
+        p.memberY = 70;
+        p.load = DistributedLoad{{{30, 70, 0}, {30, 50, 1}, {84, 30, 2}, {84, 70, 0}}, 6, kDown, false};
+        p.labels = {{QStringLiteral("P1"), QPointF(24, 44)}, {QStringLiteral("P2"), QPointF(86, 22)}};
+        p.dimensions = {{3, 10, 30, 84}, {4, 30, 84, 84}};
+    }
+    {   // rising, varying and falling load
+        Panel& p = panels[5];
+        p.memberY = 70;
+        p.load = DistributedLoad{{{24, 70, 0}, {40, 44, 1}, {66, 32, 2}, {86, 70, 0}}, 8, kDown, false};
+        p.labels = {{QStringLiteral("P1"), QPointF(38, 36)}, {QStringLiteral("P2"), QPointF(68, 24)}};
+        p.dimensions = {{3, 10, 24, 80}, {4, 24, 40, 90}, {5, 40, 66, 90}, {6, 66, 86, 90}};
+    }
+    {   // three concentrated loads
+        Panel& p = panels[6];
+        p.memberY = 66;
+        const double xs[] = {30, 52, 78};
+        for (int i = 0; i < 3; ++i) p.actions.push_back(PointLoad(i + 1, xs[i], 30, 64, QPointF(xs[i], 22)));
+        p.dimensions = {{4, 10, 30, 82}, {5, 30, 52, 82}, {6, 52, 78, 82}};
+    }
+    {   // equal loads at equal spacing, P2 of them
+        Panel& p = panels[7];
+        p.memberY = 66;
+        for (double x : {30.0, 50.0, 70.0}) p.actions.push_back(PointLoad(1, x, 30, 64, QPointF(x, 22)));
+        p.dimensions = {{0, 10, 30, 82}, {0, 30, 50, 82}, {0, 50, 70, 82}, {0, 70, 90, 82}};
+    }
+    {   // three concentrated moments
+        Panel& p = panels[8];
+        p.memberY = 56;
+        const double xs[] = {30, 52, 78};
+        for (int i = 0; i < 3; ++i) p.actions.push_back(PageMoment(i + 1, Acts::Span, QPointF(xs[i], 56), 45, QPointF(xs[i], 40)));
+        p.dimensions = {{4, 10, 30, 80}, {5, 30, 52, 80}, {6, 52, 78, 80}};
+    }
+    {   // a floor over the member in panels, bars at the joints carrying P3
+        Panel& p = panels[9];
+        p.memberY = 70;
+        for (double x : {49.0, 76.0}) {
+            Action bar = PointLoad(3, x, 32, 66, QPointF());   // labelled once, below
+            bar.dashed = true;
+            p.actions.push_back(bar);
+        }
+        p.labels = {{QStringLiteral("P1"), QPointF(23, 38), false},
+                    {QStringLiteral("P3"), QPointF(56, 30)},
+                    {QStringLiteral("P4"), QPointF(5, 18), false}};
+        p.dimensions = {{5, 10, 36, 86}, {6, 36, 62, 86}, {7, 62, 90, 86}};
+    }
+    return panels;
+}
+
+Vec3 Cross(const Vec3& u, const Vec3& v)
+{
+    return {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+}
+
+}  // namespace
+
+const Panel& PanelOf(int panel)
+{
+    static const std::array<Panel, 10> panels = MakePanels();
+    return panels.at(static_cast<size_t>(panel - 1));
+}
+
+QPointF OnPage(const Panel& panel, const Vec3& d)
+{
+    // Panel 1: Y recedes up and to the right. The member panels: the third
+    // axis points at the viewer.
+    if (panel.globalAxes) return QPointF(d[0] + 0.55 * d[1], -0.4 * d[1] - d[2]);
+    return QPointF(d[0], -d[1]);
+}
+
+MomentShape MomentOf(const Panel& panel, const Action& moment)
+{
+    // A circle about the axis u from e1 towards e2 = u × e1 turns right-handed
+    // about u; e1 is the picture axis after u's largest component.
+    const Vec3& u = moment.direction;
+    size_t k = 0;
+    for (size_t i = 1; i < 3; ++i)
+        if (std::fabs(u[i]) > std::fabs(u[k])) k = i;
+    Vec3 e1{};
+    e1[(k + 1) % 3] = 1;
+    const Vec3 e2 = Cross(u, e1);
+    const QPointF p1 = OnPage(panel, e1), p2 = OnPage(panel, e2);
+    const double r = moment.size;
+    const double start = moment.startDeg * M_PI / 180.0, sweep = 1.5 * M_PI;
+    MomentShape shape;
+    constexpr int steps = 36;
+    for (int i = 0; i <= steps; ++i) {
+        const double phi = start + sweep * i / steps;
+        shape.arc << moment.at + r * (std::cos(phi) * p1 + std::sin(phi) * p2);
+    }
+    // The head at the end of the arc, along its way there.
+    const double end = start + sweep;
+    const QPointF tip = shape.arc.back();
+    const QPointF way = Unit(-std::sin(end) * p1 + std::cos(end) * p2);
+    const QPointF side(-way.y(), way.x());
+    const double head = 4;
+    shape.head << tip << tip - head * way + 0.45 * head * side << tip - head * way - 0.45 * head * side;
+    return shape;
+}
+
+}  // namespace legend
 
 QStringList WrapLegendText(const QString& text, int width)
 {
@@ -205,171 +497,23 @@ void LoadTypePicture::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(width() / 100.0, height() / 100.0);
-    QPen pen(QColor(0, 0, 128));
-    pen.setWidthF(0.8);
-    p.setPen(pen);
     QFont f = p.font();
     f.setPixelSize(8);
     p.setFont(f);
-    const QColor red(192, 0, 0);
 
-    switch (panel_) {
-    case 1: {   // global axes with forces and moments
-        const QPointF o(30, 68);
-        Arrow(p, o, QPointF(90, 68));
-        Arrow(p, o, QPointF(30, 8));
-        Arrow(p, o, QPointF(62, 40));
-        Text(p, QPointF(93, 62), "X");
-        Text(p, QPointF(36, 6), "Z");
-        Text(p, QPointF(68, 35), "Y");
-        p.setPen(QPen(red, 1.2));
-        Arrow(p, QPointF(68, 68), QPointF(82, 68));
-        Arrow(p, QPointF(30, 30), QPointF(30, 16));
-        Arrow(p, QPointF(50, 56), QPointF(57, 49));
-        Text(p, QPointF(75, 76), "P1");
-        Text(p, QPointF(20, 22), "P2");
-        Text(p, QPointF(46, 45), "P3");
-        Moment(p, QPointF(60, 68), 5);
-        Moment(p, QPointF(30, 44), 5);
-        Moment(p, QPointF(40, 58), 5);
-        Text(p, QPointF(60, 82), "P4");
-        Text(p, QPointF(18, 44), "P6");
-        Text(p, QPointF(28, 80), "P5");
-        break;
+    const legend::Panel& panel = legend::PanelOf(panel_);
+    DrawDecorations(p, panel_, panel);
+    if (!panel.globalAxes) Member(p, panel.memberY, panel.memberLeft, panel.memberRight);
+    if (panel.load) {
+        p.setPen(QPen(kLoad, 0.9));
+        DrawLoad(p, panel, *panel.load);
     }
-    case 2: {   // member with end forces, end moments and a curve
-        Member(p, 48, 18, 82);
-        p.setPen(QPen(red, 1.2));
-        Arrow(p, QPointF(3, 48), QPointF(16, 48));
-        Arrow(p, QPointF(18, 28), QPointF(18, 46));
-        Moment(p, QPointF(18, 48), 7);
-        Arrow(p, QPointF(84, 48), QPointF(97, 48));
-        Arrow(p, QPointF(82, 28), QPointF(82, 46));
-        Moment(p, QPointF(82, 48), 7);
-        Text(p, QPointF(8, 42), "P1");
-        Text(p, QPointF(26, 26), "P2");
-        Text(p, QPointF(10, 60), "P3");
-        Text(p, QPointF(92, 42), "P4");
-        Text(p, QPointF(74, 26), "P5");
-        Text(p, QPointF(90, 60), "P6");
-        QPainterPath curve(QPointF(18, 70));
-        curve.cubicTo(QPointF(38, 92), QPointF(62, 92), QPointF(82, 70));
-        p.setPen(QPen(QColor(0, 0, 128), 0.8));
-        p.drawPath(curve);
-        Text(p, QPointF(50, 92), "P7");
-        break;
-    }
-    case 3: {   // uniform load over the whole member
-        Member(p, 72);
-        p.setPen(QPen(red, 0.9));
-        p.drawLine(QPointF(10, 40), QPointF(90, 40));
-        LoadArrows(p, 10, 90, 72, [](double) { return 40.0; }, 8);
-        Text(p, QPointF(50, 32), "P1");
-        break;
-    }
-    case 4: {   // triangular load
-        Member(p, 70);
-        p.setPen(QPen(red, 0.9));
-        QPolygonF tri;
-        tri << QPointF(26, 70) << QPointF(50, 32) << QPointF(80, 70);
-        p.drawPolyline(tri);
-        LoadArrows(p, 26, 80, 70, [](double x) { return x <= 50 ? 70 - (x - 26) * 38 / 24 : 32 + (x - 50) * 38 / 30; }, 6);
-        Text(p, QPointF(50, 24), "P1");
-        // Each distance is measured from the left end.
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        const std::pair<double, const char*> dims[] = {{26, "P2"}, {50, "P3"}, {80, "P4"}};
-        double y = 78;
-        for (const auto& [x, name] : dims) {
-            Dimensions(p, y, {10, x}, {});
-            Text(p, QPointF(x + 8, y), name);
-            y += 8;
-        }
-        break;
-    }
-    case 5: {   // linearly varying load
-        Member(p, 70);
-        p.setPen(QPen(red, 0.9));
-        p.drawLine(QPointF(30, 50), QPointF(84, 30));
-        p.drawLine(QPointF(30, 50), QPointF(30, 70));
-        p.drawLine(QPointF(84, 30), QPointF(84, 70));
-        LoadArrows(p, 30, 84, 70, [](double x) { return 50 - (x - 30) * 20 / 54; }, 6);
-        Text(p, QPointF(24, 44), "P1");
-        Text(p, QPointF(86, 22), "P2");
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        Dimensions(p, 84, {10, 30, 84}, {"P3", "P4"});
-        break;
-    }
-    case 6: {   // rising, varying and falling load
-        Member(p, 70);
-        p.setPen(QPen(red, 0.9));
-        QPolygonF outline;
-        outline << QPointF(24, 70) << QPointF(40, 44) << QPointF(66, 32) << QPointF(86, 70);
-        p.drawPolyline(outline);
-        LoadArrows(p, 24, 86, 70, [](double x) {
-            if (x <= 40) return 70 - (x - 24) * 26 / 16;
-            if (x <= 66) return 44 - (x - 40) * 12 / 26;
-            return 32 + (x - 66) * 38 / 20;
-        }, 8);
-        Text(p, QPointF(38, 36), "P1");
-        Text(p, QPointF(68, 24), "P2");
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        Dimensions(p, 80, {10, 24}, {"P3"});
-        Dimensions(p, 90, {24, 40, 66, 86}, {"P4", "P5", "P6"});
-        break;
-    }
-    case 7:     // three concentrated loads
-    case 8: {   // equal loads at equal spacing
-        Member(p, 66);
-        p.setPen(QPen(red, 1.2));
-        const std::vector<double> xs = panel_ == 7 ? std::vector<double>{30, 52, 78} : std::vector<double>{30, 50, 70};
-        for (int i = 0; i < 3; ++i) {
-            Arrow(p, QPointF(xs[i], 30), QPointF(xs[i], 64));
-            Text(p, QPointF(xs[i], 22), panel_ == 7 ? QStringLiteral("P%1").arg(i + 1) : QStringLiteral("P1"));
-        }
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        if (panel_ == 7) Dimensions(p, 82, {10, 30, 52, 78}, {"P4", "P5", "P6"});
-        else Dimensions(p, 82, {10, 30, 50, 70, 90}, {});
-        break;
-    }
-    case 9: {   // three concentrated moments
-        Member(p, 56);
-        p.setPen(QPen(red, 1.2));
-        const double xs[] = {30, 52, 78};
-        for (int i = 0; i < 3; ++i) {
-            Moment(p, QPointF(xs[i], 56), 7);
-            Text(p, QPointF(xs[i], 40), QStringLiteral("P%1").arg(i + 1));
-        }
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        Dimensions(p, 80, {10, 30, 52, 78}, {"P4", "P5", "P6"});
-        break;
-    }
-    case 10: {  // floor area over the member in three panels
-        Member(p, 70);
-        p.setPen(QPen(QColor(0, 0, 128), 0.7));
-        p.drawRect(QRectF(10, 26, 80, 44));
-        p.drawLine(QPointF(36, 26), QPointF(36, 70));
-        p.drawLine(QPointF(62, 26), QPointF(62, 70));
-        Text(p, QPointF(23, 38), "P1");
-        QPen dashed(red, 0.9, Qt::DashLine);
-        p.setPen(dashed);
-        for (double x : {49.0, 76.0}) Arrow(p, QPointF(x, 32), QPointF(x, 66), 3);
-        p.setPen(QPen(red, 0.9));
-        Text(p, QPointF(56, 30), "P3");
-        p.setBrush(QColor(0, 0, 128));
-        p.setPen(Qt::NoPen);
-        for (double x : {10.0, 36.0, 62.0, 90.0}) {
-            QPolygonF t;
-            t << QPointF(x, 71) << QPointF(x - 3, 76) << QPointF(x + 3, 76);
-            p.drawPolygon(t);
-        }
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(0, 0, 128), 0.6));
-        p.drawLine(QPointF(4, 26), QPointF(4, 70));
-        Text(p, QPointF(5, 18), "P4");
-        Dimensions(p, 86, {10, 36, 62, 90}, {"P5", "P6", "P7"});
-        break;
-    }
-    default: break;
+    for (const legend::Action& a : panel.actions) DrawAction(p, panel, a);
+    p.setPen(QPen(kInk, 0.6));
+    for (const legend::Dimension& d : panel.dimensions) DrawDimension(p, d);
+    for (const legend::Label& l : panel.labels) {
+        p.setPen(l.ofLoad ? kLoad : kInk);
+        Text(p, l.at, l.text);
     }
 }
 

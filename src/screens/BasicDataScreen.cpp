@@ -232,7 +232,9 @@ void frm基本データ::ConvertUnits()
             valid = false;   // too large to be read at all
         }
     }
-    if (!valid || !std::isfinite(g) || g <= 0 || !rt::FitsSingle(g) || !std::isfinite(1.0f / static_cast<float>(g))) {
+    // Refused too: one that would scale a stored force or spring beyond a Single.
+    if (!valid || !std::isfinite(g) || g <= 0 || !rt::FitsSingle(g) || !std::isfinite(1.0f / static_cast<float>(g)) ||
+        !ForcesFitConverted(g)) {
         ui::Beep();
         Program().MsgResult = static_cast<int16_t>(ui::MsgBox(QStringLiteral("入力した重力定数の値が不正です"), ui::Icon::Information, AppTitle));
         return;
@@ -284,6 +286,20 @@ void frm基本データ::ConvertTables(double gravity)
         throw;
     }
     CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
+}
+
+bool frm基本データ::ForcesFitConverted(double gravity)
+{
+    try {
+        ScreenDatabase = dao::Database::Open(kWorkingDatabase);
+        const bool fit = ForcesFitAfterConversion(*ScreenDatabase, !Program().UnitIsSI, gravity);
+        CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
+        return fit;
+    } catch (const std::exception&) {
+        // The conversion meets the same fault and reports it.
+        CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
+        return true;
+    }
 }
 
 bool frm基本データ::eventFilter(QObject* watched, QEvent* event)

@@ -59,4 +59,7 @@ private:
     void ConvertUnits();
     // The stored model into the units now chosen; passes failures on.
     void ConvertTables(double gravity);
+    // Whether the stored forces and springs still fit once converted to the
+    // other units with `gravity`.
+    bool ForcesFitConverted(double gravity);
 };

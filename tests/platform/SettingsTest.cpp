@@ -624,25 +624,35 @@ TEST(Settings, LeftoversOfAKilledWriteGoAtTheNextStart)
 // The settings file as a link to a file not made yet, in a folder of the
 // user's own: a write makes that file, and the link stays; messages name it.
 // A relative link counts from the link's folder; a link may lead to another.
+// A settings folder that is itself a link to the file's folder is that
+// folder, however its path reads: a write takes its lock once and does not
+// wait for itself.
 TEST(Settings, ALinkToAFileNotMadeYetIsWrittenAsThatFile)
 {
-    const QString settingsFolder = QFileInfo(testenv::SettingsFilePath()).path();
     const struct {
         const char* what;
         const char* link;     // the settings file's link, "<file>" standing for the file's path
         const char* second;   // a further link "<folder>/second" and what it says, or none
         QByteArray before;    // what the file holds already, or null: not made yet
+        bool folderLinked;    // the settings folder a link to the file's folder
     } cases[] = {
-        {"a link to a file not made yet", "<file>", nullptr, {}},
-        {"a relative link", "<relative>", nullptr, {}},
-        {"a link to a link, relative", "<folder>/second", "zelkova.conf", {}},
-        {"a link to a file there", "<file>", nullptr, "; mine\n[Mine]\nwho=me\n"},
+        {"a link to a file not made yet", "<file>", nullptr, {}, false},
+        {"a relative link", "<relative>", nullptr, {}, false},
+        {"a link to a link, relative", "<folder>/second", "zelkova.conf", {}, false},
+        {"a link to a file there", "<file>", nullptr, "; mine\n[Mine]\nwho=me\n", false},
+        {"a settings folder reached through a link, its file a link to a file beside it", "<file>", nullptr, {}, true},
     };
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString folder = testenv::MakeDir(QString("dotfiles-%1").arg(++n));
         const QString file = folder + "/zelkova.conf";
+        if (c.folderLinked) {
+            const QString config = testenv::MakeDir(QString("config-%1").arg(n));
+            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+            ASSERT_TRUE(QFile::link(folder, config + "/ZELKOVA"));
+        }
+        const QString settingsFolder = QFileInfo(testenv::SettingsFilePath()).path();
         if (!c.before.isNull()) {
             ASSERT_TRUE(testenv::WriteFile(file, c.before));
         }
@@ -664,7 +674,9 @@ TEST(Settings, ALinkToAFileNotMadeYetIsWrittenAsThatFile)
         EXPECT_EQ(reg::GetSetting("Public", "ChkDelete"), "False");
         EXPECT_EQ(LinkText(testenv::SettingsFilePath()), link);
         QStringList expected{"zelkova.conf"};
-        if (c.second) expected.prepend("second");
+        if (c.second) expected << "second";
+        if (c.folderLinked) expected << "ZELKOVA.conf";
+        expected.sort();
         EXPECT_EQ(testenv::FilesIn(folder), expected);
     }
 }

@@ -285,9 +285,12 @@ TEST_F(Conversion, TenMetresPerSecondSquared)
 
 TEST_F(Conversion, InvalidGravityIsRefusedBeforeTheQuestion)
 {
+    // A spring that a gravity of 0.001 m/s2 makes too large for a Single; so
+    // does 1E-38 with every load and spring.
+    Exec("UPDATE \"節点拘束形状\" SET \"θz\" = ?", {Variant::Text("1" + QString(36, u'0') + ".000")});
     Open();
     const QString before = testenv::FileHash(kWorkingDatabase);
-    for (const char* g : {"0", "", "-9.8", "abc", "1e400"}) {
+    for (const char* g : {"0", "", "-9.8", "abc", "1e400", "1e-38", "0.001"}) {
         s->txtGravity->setText(g);
         script->messages.clear();
         Click(s->cmdDataTrans);
