@@ -12,6 +12,7 @@
 #include <csignal>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace testenv {
 
@@ -81,9 +82,17 @@ http_t* Connect(const QString& socket)
                         nullptr);
 }
 
+// Run as root, the scheduler runs its filters as the user "lp", who must
+// reach its folder: /tmp is open to all, a temporary folder of root's own
+// may not be.
+QString SchedulerFolderTemplate()
+{
+    return (::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath()) + QStringLiteral("/zelkova-cups-XXXXXX");
+}
+
 }  // namespace
 
-PrintScheduler::PrintScheduler() : dir_(QDir::tempPath() + QStringLiteral("/zelkova-cups-XXXXXX"))
+PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
 {
     const QString cupsd = Program(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || Program(QStringLiteral("lpadmin")).isEmpty()) {
@@ -96,8 +105,8 @@ PrintScheduler::PrintScheduler() : dir_(QDir::tempPath() + QStringLiteral("/zelk
     }
     const QString root = dir_.path();
     socket_ = root + QStringLiteral("/cups.sock");
-    // Run as root, the scheduler runs its filters as the user "lp": they must
-    // reach the folder and write their temporary files.
+    // The filters (run as "lp" under root) reach the folder and write their
+    // temporary files.
     QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                     QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
     for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "out"}) QDir(root).mkpath(sub);
