@@ -5,11 +5,13 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n libqt6printsupport6
+  libcups2-dev
   libsqlite3-dev sqlite3
   lhasa
   googletest libgtest-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   poppler-utils
+  cups cups-client
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -9,9 +9,14 @@
 //    dialog: the time of 1 and of 10 copies, with the size of each file.
 //    ZELKOVA_BENCH_COPIES=N prints N copies only, so that the program's
 //    peak memory for N copies can be read (GNU time -v);
-//    ZELKOVA_BENCH_PDF=FILE writes FILE (default: in the work folder).
+//    ZELKOVA_BENCH_PDF=FILE writes FILE (default: in the work folder);
+//  - printing the whole report on a system printer through the print dialog,
+//    to a queue of a print scheduler of the benchmark's own (skipped where
+//    none can run): the time until the print system has the job, and until
+//    the queue has printed it.
 // Run by hand: bench_report [--gtest_filter=...]; prints one figure per line.
 #include "common/PreviewOpener.h"
+#include "common/PrintScheduler.h"
 #include "common/ReportProject.h"
 #include "common/TableFixture.h"
 #include "bench/BenchTiming.h"
@@ -180,6 +185,36 @@ TEST(BenchReport, PdfCopies)
         for (const QString& message : testenv::Script().messages) std::printf("  %s\n", message.toUtf8().constData());
         std::fflush(stdout);
     }
+}
+
+TEST(BenchReport, SystemPrinter)
+{
+    testenv::PrintScheduler scheduler;
+    if (!scheduler.Running()) GTEST_SKIP() << scheduler.Why().toStdString();
+    QString error;
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Printer"), true, &error)) << error.toStdString();
+    testenv::PreviewOpener preview(ScreenResultsPreview);
+    ASSERT_NO_FATAL_FAILURE(OpenLargestReport(preview));
+    frmPreview* w = preview.w();
+    std::printf("  (%d pages)\n", w->vsp->PageCount());
+    SetPrintDialogRunner([](frmPrintInfoSetUp& d) {
+        d.cboPrinter->setCurrentIndex(d.cboPrinter->findText(QStringLiteral("Printer")));
+        d.cmdOK->click();
+    });
+    std::vector<double> handed, printed;
+    for (int run = 0; run < 3; ++run) {
+        testenv::ResetScript();
+        QElapsedTimer t;
+        t.start();
+        w->cmdPrint_Click();
+        handed.push_back(t.nsecsElapsed() / 1e6);
+        ASSERT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+        ASSERT_TRUE(scheduler.WaitUntilIdle(300000));
+        printed.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Report("whole report handed to the print system", *std::min_element(handed.begin(), handed.end()));
+    Report("whole report printed by the queue", *std::min_element(printed.begin(), printed.end()));
+    std::printf("  (%lld bytes printed)\n", static_cast<long long>(QFileInfo(scheduler.Output(QStringLiteral("Printer"))).size()));
 }
 
 }  // namespace

@@ -257,21 +257,26 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     EXPECT_EQ(target->jobs[0].firstTexts, QStringList({"two", "three"}));
     EXPECT_EQ(target->jobs[1].firstTexts, QStringList({"one"}));
 
-    // What a system printer gets, caught as the PDF that Qt's printing
-    // makes: the pages of the range, each in its own orientation.
+    // What a system printer gets (Qt's PDF printer stands in for one): the
+    // pages of the range, each in its own orientation, and the job's
+    // options, which follow the last page.
     const QString file = testenv::MakeDir("print") + "/job.pdf";
-    {
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file);
-        ASSERT_TRUE(preview::PrintOn(printer, b.CurrentDocument(), 2, 3));
-    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    std::vector<preview::JobOption> options;
+    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 2, 3, file, options));
     const auto printed = previewtest::ReadPdfPages(testenv::ReadFile(file));
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].mediaBox, QSizeF(842, 595));
     EXPECT_EQ(printed[1].mediaBox, QSizeF(595, 842));
     EXPECT_EQ(printed[0].text, "two");
     EXPECT_EQ(printed[1].text, "three");
+    using Options = std::vector<preview::JobOption>;
+    EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}}));
+    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 1, 2, file, options));
+    EXPECT_EQ(previewtest::ReadPdfPages(testenv::ReadFile(file)).size(), 2u);
+    EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}, {"landscape", ""}}));
+    EXPECT_EQ(testenv::FilesIn(testenv::WorkDir() + "/print"), QStringList{"job.pdf"});
 
     // The system's printers: a printer that does not exist fails, quietly.
     printTarget.Replace(nullptr);

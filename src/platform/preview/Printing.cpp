@@ -3,12 +3,15 @@
 #include "platform/SafeFile.h"
 #include "platform/preview/PageRenderer.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
+#include <functional>
 #include <utility>
 
 namespace preview {
@@ -22,28 +25,31 @@ std::shared_ptr<PrintTarget>& Target()
 }
 
 // The whole sheet: the document places everything itself, margins included.
-QPageLayout LayoutOf(const PageSettings& s)
+QPageLayout LayoutOf(const PageSettings& s, const QPageSize& sheet = QPageSize(QPageSize::A4))
 {
-    QPageLayout layout(QPageSize(QPageSize::A4),
-                       s.orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+    QPageLayout layout(sheet, s.orientation == Landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));
     layout.setMode(QPageLayout::FullPageMode);
     return layout;
 }
 
+// The layout of page `page` (from 1) of a document.
+using PageLayouts = std::function<QPageLayout(int page)>;
+
 // Paints pages `first` to `last`, `copies` times over, on a paged device
 // whose painter is scaled to twips; the layout of each page is set before it
 // begins. Each copy is painted from the document itself, so nothing grows
 // with the copies but the output.
-bool PaintPages(QPagedPaintDevice& device, const Document& doc, int first, int last, double dotsPerInch, int copies = 1)
+bool PaintPages(QPagedPaintDevice& device, const Document& doc, int first, int last, double dotsPerInch, int copies,
+                const PageLayouts& layoutOf)
 {
-    if (!device.setPageLayout(LayoutOf(doc.pages[first - 1].settings))) return false;
+    if (!device.setPageLayout(layoutOf(first))) return false;
     QPainter painter;
     if (!painter.begin(&device)) return false;
     for (int copy = 1; copy <= copies; ++copy) {
         for (int page = first; page <= last; ++page) {
             if (copy > 1 || page > first) {
-                device.setPageLayout(LayoutOf(doc.pages[page - 1].settings));
+                device.setPageLayout(layoutOf(page));
                 if (!device.newPage()) return false;
             }
             painter.resetTransform();
@@ -52,6 +58,82 @@ bool PaintPages(QPagedPaintDevice& device, const Document& doc, int first, int l
         }
     }
     return painter.end();
+}
+
+// What a PDF file is written as: its name, whether a link of that name is
+// followed, its title (none when empty), and the device units it is drawn
+// in, per inch: a PDF records drawing at that precision.
+struct PdfFile {
+    QString path;
+    files::Link link = files::Link::Follow;
+    QString title;
+    int dotsPerInch = static_cast<int>(TwipsPerInch);
+};
+
+// Writes pages `first` to `last` (a valid range), `copies` times over, as
+// the PDF file `file`. The file is written beside the target and takes its
+// place only when whole; on any failure it goes and the target stays as it
+// was.
+bool WritePdf(const Document& doc, int first, int last, int copies, const PdfFile& file, const PageLayouts& layoutOf,
+              QString* error)
+{
+    const QString& path = file.path;
+    files::SafeFileStream out(path, file.link);
+    // The system's reason, where it gave one ("No space left on device").
+    auto cannotWrite = [&out, &path, error] {
+        const QString why = out.ErrorString();
+        if (error)
+            *error = why.isEmpty() ? QStringLiteral("cannot write %1").arg(path)
+                                   : QStringLiteral("cannot write %1: %2").arg(path, why);
+        return false;
+    };
+    if (!out.Begin()) return cannotWrite();
+    bool painted = false;
+    {
+        QPdfWriter writer(&out);
+        writer.setCreator(QStringLiteral("ZELKOVA"));
+        if (!file.title.isEmpty()) writer.setTitle(file.title);
+        writer.setResolution(file.dotsPerInch);
+        painted = PaintPages(writer, doc, first, last, file.dotsPerInch, copies, layoutOf);
+    }
+    if (!painted || !out.Commit()) return cannotWrite();
+    return true;
+}
+
+// The temporary file of one print job: a name of its own in the temporary
+// folder, removed when the job is handed over or has failed.
+class TemporaryPrintFile {
+public:
+    TemporaryPrintFile()
+        : path_(QDir::tempPath() + QStringLiteral("/ZelkovaPrint-") + files::RandomHexDigits() + QLatin1Char('.') +
+                files::kTemporaryTag)
+    {
+    }
+    ~TemporaryPrintFile() { QFile::remove(path_); }
+    TemporaryPrintFile(const TemporaryPrintFile&) = delete;
+    TemporaryPrintFile& operator=(const TemporaryPrintFile&) = delete;
+    const QString& Path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+// How a job asks for one- or two-sided printing, by the printer's own
+// default; where the printer chooses the edge, it is the long edge of a
+// portrait last page and the short edge of a landscape one.
+QByteArray SidesOf(QPrinter::DuplexMode duplex, QPageLayout::Orientation lastPage)
+{
+    switch (duplex) {
+    case QPrinter::DuplexAuto:
+        return lastPage == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge";
+    case QPrinter::DuplexLongSide:
+        return "two-sided-long-edge";
+    case QPrinter::DuplexShortSide:
+        return "two-sided-short-edge";
+    case QPrinter::DuplexNone:
+        break;
+    }
+    return "one-sided";
 }
 
 }  // namespace
@@ -66,14 +148,32 @@ bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QS
     if (info.isNull()) return false;
     QPrinter device(info, QPrinter::HighResolution);
     device.setDocName(QStringLiteral("ZELKOVA"));
-    return PrintOn(device, doc, first, last);
+    const TemporaryPrintFile file;
+    std::vector<JobOption> options;
+    return WritePrintJob(device, doc, first, last, file.Path(), options) &&
+           SubmitPrintJob(info.printerName(), file.Path(), device.docName(), options);
 }
 
-bool PrintOn(QPrinter& printer, const Document& doc, int first, int last)
+bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, const QString& path,
+                   std::vector<JobOption>& options)
 {
     if (first < 1 || first > last || last > static_cast<int>(doc.pages.size())) return false;
+    // The sheet each page gets from the printer: A4 by the printer's name
+    // and size for it, in the page's orientation.
     printer.setFullPage(true);
-    return PaintPages(printer, doc, first, last, printer.resolution());
+    std::vector<QPageLayout> layouts;
+    for (int page = first; page <= last; ++page) {
+        if (!printer.setPageLayout(LayoutOf(doc.pages[page - 1].settings))) return false;
+        layouts.push_back(LayoutOf(doc.pages[page - 1].settings, printer.pageLayout().pageSize()));
+    }
+    const QPageLayout& lastPage = layouts.back();
+    options = {{"media", lastPage.pageSize().key().toLocal8Bit()},
+               {"sides", SidesOf(printer.duplex(), lastPage.orientation())}};
+    if (lastPage.orientation() == QPageLayout::Landscape) options.push_back({"landscape", ""});
+    // Drawn in the printer's device units, so that every coordinate rounds
+    // as it does on the printer.
+    const PdfFile file{path, files::Link::Replace, printer.docName(), printer.resolution()};
+    return WritePdf(doc, first, last, 1, file, [&layouts, first](int page) { return layouts[page - first]; }, nullptr);
 }
 
 PrintTarget& CurrentPrintTarget() { return *Target(); }
@@ -97,25 +197,10 @@ bool ExportPdf(const Document& doc, int first, int last, int copies, const QStri
     if (doc.pages.empty()) return fail(QStringLiteral("the document has no pages"));
     if (first < 1 || first > last || last > static_cast<int>(doc.pages.size()) || copies < 1)
         return fail(QStringLiteral("no pages to write"));
-    // The file is written beside the target and takes its place only when
-    // whole; on any failure it goes and the target stays as it was.
-    files::SafeFileStream out(path);
-    // The system's reason, where it gave one ("No space left on device").
-    auto cannotWrite = [&out, &path] {
-        const QString why = out.ErrorString();
-        return why.isEmpty() ? QStringLiteral("cannot write %1").arg(path) : QStringLiteral("cannot write %1: %2").arg(path, why);
-    };
-    if (!out.Begin()) return fail(cannotWrite());
-    bool painted = false;
-    {
-        QPdfWriter writer(&out);
-        writer.setCreator(QStringLiteral("ZELKOVA"));
-        // Device units of one twip.
-        writer.setResolution(static_cast<int>(TwipsPerInch));
-        painted = PaintPages(writer, doc, first, last, TwipsPerInch, copies);
-    }
-    if (!painted || !out.Commit()) return fail(cannotWrite());
-    return true;
+    PdfFile file;   // in device units of one twip
+    file.path = path;
+    return WritePdf(doc, first, last, copies, file, [&doc](int page) { return LayoutOf(doc.pages[page - 1].settings); },
+                    error);
 }
 
 }  // namespace preview

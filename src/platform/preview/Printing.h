@@ -3,10 +3,12 @@
 #pragma once
 
 #include "platform/preview/PreviewDocument.h"
+#include "platform/preview/PrintSystem.h"
 
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
@@ -19,11 +21,15 @@ public:
     virtual QStringList PrinterNames() = 0;
     virtual QString DefaultPrinterName() = 0;
     // Prints pages `first` to `last` (from 1, a valid range) of `doc` on the
-    // printer `printer` as one job, each page in its own orientation.
+    // printer `printer` as one job, each page in its own orientation. True
+    // only when the printer has taken the job.
     virtual bool Print(const Document& doc, int first, int last, const QString& printer) = 0;
 };
 
-// Prints through Qt's printer support (CUPS on Linux).
+// The system's printers (CUPS queues), as Qt lists them. A print writes the
+// pages as a PDF file in the temporary folder and hands it to the print
+// system; it has printed only when the system accepted the job. The file
+// goes whatever happens.
 class SystemPrintTarget : public PrintTarget {
 public:
     QStringList PrinterNames() override;
@@ -31,9 +37,17 @@ public:
     bool Print(const Document& doc, int first, int last, const QString& printer) override;
 };
 
-// Paints pages `first` to `last` (from 1) on a printer that is set up but
-// not begun, as one job, each page on a whole A4 sheet in its orientation.
-bool PrintOn(QPrinter& printer, const Document& doc, int first, int last);
+// Writes pages `first` to `last` (from 1, a valid range) of `doc` as the PDF
+// file `path` of a job for `printer` (set up, not begun), through the safe
+// writer; a link of that name is replaced, never written through. Each page
+// lies on a whole A4 sheet in its orientation, the sheet as the printer names
+// and sizes it; the file bears the printer's document name as its title.
+// `options` gets what the job tells the print system, as Qt's own print jobs
+// do: "media" the last page's sheet, "sides" the printer's default, and
+// "landscape" when the last page is. False when the printer takes no such
+// sheet or the file cannot be written: `path` is then as it was.
+bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, const QString& path,
+                   std::vector<JobOption>& options);
 
 // The print target in force (the system's unless one was set). Setting one
 // (nullptr: the system's) returns the one it replaces.

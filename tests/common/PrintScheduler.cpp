@@ -1,0 +1,255 @@
+#include "common/PrintScheduler.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cups/cups.h>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace testenv {
+
+namespace {
+
+// The scheduler and its tools live in the system's program folders, which a
+// user's PATH may lack.
+QString Program(const QString& name)
+{
+    const QString found = QStandardPaths::findExecutable(name);
+    return found.isEmpty() ? QStandardPaths::findExecutable(name, {"/usr/sbin", "/sbin", "/usr/bin"}) : found;
+}
+
+bool WriteText(const QString& path, const QString& text)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(text.toUtf8()) >= 0;
+}
+
+// A printer driver for a printer that takes PDF, as the scheduler's filters
+// make it from a job: A4 or letter sheets, letter unless the job asks for
+// another, printable to their edges.
+const char* const kPdfPrinterDriver = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "TESTPDF.PPD"
+*Manufacturer: "Test"
+*Product: "(Test PDF Printer)"
+*ModelName: "Test PDF Printer"
+*ShortNickName: "Test PDF Printer"
+*NickName: "Test PDF Printer"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: True
+*DefaultColorSpace: RGB
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter: "application/vnd.cups-pdf 0 -"
+*OpenUI *PageSize/Media Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageSize A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*PageRegion A4/A4: "<</PageSize[595 842]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "0 0 612 792"
+*ImageableArea A4/A4: "0 0 595 842"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+*PaperDimension A4/A4: "595 842"
+)ppd";
+
+// A connection to the scheduler at `socket`, or none.
+http_t* Connect(const QString& socket)
+{
+    return httpConnect2(QFile::encodeName(socket).constData(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000,
+                        nullptr);
+}
+
+// Run as root, the scheduler runs its filters as the user "lp", who must
+// reach its folder: /tmp is open to all, a temporary folder of root's own
+// may not be.
+QString SchedulerFolderTemplate()
+{
+    return (::geteuid() == 0 ? QStringLiteral("/tmp") : QDir::tempPath()) + QStringLiteral("/zelkova-cups-XXXXXX");
+}
+
+}  // namespace
+
+PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
+{
+    const QString cupsd = Program(QStringLiteral("cupsd"));
+    if (cupsd.isEmpty() || Program(QStringLiteral("lpadmin")).isEmpty()) {
+        why_ = QStringLiteral("no CUPS scheduler on this machine (cupsd and lpadmin, Debian's cups)");
+        return;
+    }
+    if (!dir_.isValid()) {
+        why_ = QStringLiteral("cannot make a folder for the scheduler: %1").arg(dir_.errorString());
+        return;
+    }
+    const QString root = dir_.path();
+    socket_ = root + QStringLiteral("/cups.sock");
+    // The filters (run as "lp" under root) reach the folder and write their
+    // temporary files.
+    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    for (const char* sub : {"conf", "spool", "spool/tmp", "cache", "state", "log", "out"}) QDir(root).mkpath(sub);
+    ::chmod(QFile::encodeName(root + "/spool/tmp").constData(), 01777);
+    const bool files =
+        WriteText(root + "/conf/cups-files.conf",
+                  QStringLiteral("ServerRoot %1/conf\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
+                                 "StateDir %1/state\nAccessLog %1/log/access_log\nErrorLog %1/log/error_log\n"
+                                 "PageLog %1/log/page_log\nPrintcap %1/state/printcap\nFileDevice Yes\n"
+                                 "SystemGroup root\n")
+                      .arg(root)) &&
+        // Only its own socket, no browsing, and every request allowed: the
+        // socket's folder is the test's. A job that fails is aborted rather
+        // than stopping its queue.
+        WriteText(root + "/conf/cupsd.conf",
+                  QStringLiteral("Listen %1\nBrowsing No\nWebInterface No\nLogLevel info\nErrorPolicy abort-job\n"
+                                 "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                 "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
+                                 "</Policy>\n")
+                      .arg(socket_));
+    if (!files) {
+        why_ = QStringLiteral("cannot write the scheduler's configuration in %1").arg(root);
+        return;
+    }
+    cupsd_ = std::make_unique<QProcess>();
+    cupsd_->setProgram(cupsd);
+    cupsd_->setArguments({"-f", "-c", root + "/conf/cupsd.conf", "-s", root + "/conf/cups-files.conf"});
+    cupsd_->setStandardOutputFile(root + "/log/cupsd.out");
+    cupsd_->setStandardErrorFile(root + "/log/cupsd.out");
+    // It ends with this process, however this process ends.
+    cupsd_->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    cupsd_->start();
+    if (!cupsd_->waitForStarted(10000)) {
+        why_ = QStringLiteral("cannot start %1: %2").arg(cupsd, cupsd_->errorString());
+        return;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!running_ && waited.elapsed() < 15000) {
+        if (cupsd_->state() != QProcess::Running) break;
+        if (http_t* http = Connect(socket_)) {
+            httpClose(http);
+            running_ = true;
+        } else {
+            QThread::msleep(50);
+        }
+    }
+    if (!running_) {
+        why_ = QStringLiteral("the scheduler did not start: %1").arg(Log().right(2000));
+        return;
+    }
+    hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+    serverBefore_ = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", QFile::encodeName(socket_));
+    cupsSetServer(QFile::encodeName(socket_).constData());
+}
+
+PrintScheduler::~PrintScheduler()
+{
+    if (running_) {
+        if (hadServer_) qputenv("CUPS_SERVER", serverBefore_);
+        else qunsetenv("CUPS_SERVER");
+        // The next use reads the server anew.
+        cupsSetServer(nullptr);
+    }
+    if (cupsd_ && cupsd_->state() != QProcess::NotRunning) {
+        cupsd_->terminate();
+        if (!cupsd_->waitForFinished(10000)) {
+            cupsd_->kill();
+            cupsd_->waitForFinished(5000);
+        }
+    }
+}
+
+bool PrintScheduler::Run(const QString& program, const QStringList& arguments, QString* error) const
+{
+    QProcess p;
+    p.setProgram(Program(program));
+    p.setArguments(QStringList{"-h", socket_} + arguments);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start();
+    const bool done = p.waitForFinished(30000);
+    const QString said = QString::fromLocal8Bit(p.readAll());
+    if (done && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0) return true;
+    if (error) *error = QStringLiteral("%1 %2: %3").arg(program, arguments.join(u' '), said.isEmpty() ? p.errorString() : said);
+    return false;
+}
+
+bool PrintScheduler::AddQueue(const QString& name, bool accepting, QString* error)
+{
+    const QString ppd = dir_.path() + QStringLiteral("/pdf-printer.ppd");
+    if (!QFile::exists(ppd) && !WriteText(ppd, QString::fromLatin1(kPdfPrinterDriver))) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(ppd);
+        return false;
+    }
+    return Run(QStringLiteral("lpadmin"),
+               {"-p", name, "-E", "-v", QStringLiteral("file://") + Output(name), "-P", ppd}, error) &&
+           (accepting || Run(QStringLiteral("cupsreject"), {name}, error));
+}
+
+bool PrintScheduler::SetDefault(const QString& name, QString* error)
+{
+    return Run(QStringLiteral("lpadmin"), {"-d", name}, error);
+}
+
+QString PrintScheduler::Output(const QString& name) const { return dir_.path() + QStringLiteral("/out/") + name; }
+
+std::vector<PrintScheduler::Job> PrintScheduler::Jobs() const
+{
+    std::vector<Job> jobs;
+    http_t* http = Connect(socket_);
+    if (!http) return jobs;
+    cups_job_t* list = nullptr;
+    const int count = cupsGetJobs2(http, &list, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    for (int i = 0; i < count; ++i)
+        jobs.push_back({list[i].id, QString::fromUtf8(list[i].dest), QString::fromUtf8(list[i].title), list[i].state});
+    cupsFreeJobs(count, list);
+    httpClose(http);
+    std::sort(jobs.begin(), jobs.end(), [](const Job& a, const Job& b) { return a.id < b.id; });
+    return jobs;
+}
+
+bool PrintScheduler::WaitUntilIdle(int ms) const
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        bool busy = false;
+        for (const Job& job : Jobs()) busy = busy || job.state < IPP_JSTATE_CANCELED;
+        if (!busy) return true;
+        if (waited.elapsed() > ms) return false;
+        QThread::msleep(100);
+    }
+}
+
+QString PrintScheduler::Log() const
+{
+    QFile out(dir_.path() + QStringLiteral("/log/cupsd.out"));
+    QFile log(dir_.path() + QStringLiteral("/log/error_log"));
+    QString text;
+    if (out.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(out.readAll());
+    if (log.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(log.readAll());
+    return text;
+}
+
+}  // namespace testenv

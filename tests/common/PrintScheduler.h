@@ -1,0 +1,65 @@
+// A print system of the test's own: a CUPS scheduler (cupsd) started from a
+// configuration in a temporary folder, with its socket, spool, cache, state
+// and logs there too. Nothing of the machine's own scheduler or its settings
+// is read or changed, and no network port is opened, so that test processes
+// running at once each have their own. Its queues print into files in its
+// folder, as PDF. While it lives, this process and the programs it starts print
+// through it; the print system in force before comes back at its end.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace testenv {
+
+class PrintScheduler {
+public:
+    PrintScheduler();
+    ~PrintScheduler();
+    PrintScheduler(const PrintScheduler&) = delete;
+    PrintScheduler& operator=(const PrintScheduler&) = delete;
+
+    // False, with the reason in Why(), when this machine cannot run one.
+    bool Running() const { return running_; }
+    QString Why() const { return why_; }
+
+    // Adds the queue `name` of a printer that takes PDF on A4 or letter
+    // sheets (letter unless a job asks for A4), printing into the file
+    // Output(name), and accepting jobs or rejecting them. False with the
+    // reason in `error`.
+    bool AddQueue(const QString& name, bool accepting, QString* error = nullptr);
+    // Makes `name` the system's default printer.
+    bool SetDefault(const QString& name, QString* error = nullptr);
+    // The file the queue `name` prints into (the output of its last job).
+    QString Output(const QString& name) const;
+
+    struct Job {
+        int id;
+        QString queue, title;
+        int state;   // ipp_jstate_t: 9 completed
+    };
+    // Every job the scheduler knows of, finished ones too, oldest first.
+    std::vector<Job> Jobs() const;
+    // Waits until no job is waiting or printing; false when one still is
+    // after `ms` milliseconds.
+    bool WaitUntilIdle(int ms = 60000) const;
+    // The scheduler's log, for a failure's message.
+    QString Log() const;
+
+private:
+    bool Run(const QString& program, const QStringList& arguments, QString* error) const;
+
+    QTemporaryDir dir_;
+    QString socket_;
+    std::unique_ptr<QProcess> cupsd_;
+    bool running_ = false;
+    QString why_;
+    QByteArray serverBefore_;
+    bool hadServer_ = false;
+};
+
+}  // namespace testenv
