@@ -30,17 +30,17 @@ struct Entry {
     QString value;
 };
 
-// The settings of the program, held in memory. The file is the user's
-// "ZELKOVA/ZELKOVA.conf" under the configuration folder ($XDG_CONFIG_HOME).
-// Another running copy of the program, or the user, may change the file at
-// any time: each write reads it afresh and applies only the values this run
-// changed since its last write, so that nothing stored meanwhile is reverted.
 // A change not yet in the file: a value, or the changes an edit decides.
 struct Pending {
     std::optional<text::Change> change;
     SettingsEdit edit;
 };
 
+// The settings of the program, held in memory. The file is the user's
+// "ZELKOVA/ZELKOVA.conf" under the configuration folder ($XDG_CONFIG_HOME).
+// Another running copy of the program, or the user, may change the file at
+// any time: each write reads it afresh and applies only the values this run
+// changed since its last write, so that nothing stored meanwhile is reverted.
 struct Store {
     QString path;
     QHash<QString, Entry> values;        // by full name in lower case
@@ -298,7 +298,6 @@ WriteResult WriteAtOnce(Store& store, const std::function<void()>& change)
     }
     return result;
 }
-
 
 }  // namespace
 
