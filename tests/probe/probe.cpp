@@ -39,7 +39,7 @@
 //                     they are answered
 //   stdin             prints "ready", then takes further commands from the
 //                     standard input, one a line, printing "ready" after each,
-//                     until the input ends
+//                     until the input ends; window events pass while it waits
 //
 // The load-combination window (code 10233) is not driven by the commands
 // above: once it has opened it prints window=<name>|<caption>, case=<line>
@@ -106,13 +106,16 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <iostream>
-#include <string>
+#include <optional>
+#include <unistd.h>
+#include <utility>
 #include <memory>
 
 namespace {
@@ -285,6 +288,34 @@ void DumpPreview()
     }
 }
 
+// The next line of the standard input, window events let through while
+// none has come (a window manager frames and moves the windows meanwhile);
+// none once the input has ended.
+std::optional<QByteArray> NextInputLine()
+{
+    static QByteArray unread;
+    for (;;) {
+        if (const qsizetype end = unread.indexOf('\n'); end >= 0) {
+            const QByteArray line = unread.left(end);
+            unread.remove(0, end + 1);
+            return line;
+        }
+        QEventLoop loop;
+        QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+        QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+        loop.exec();
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n > 0) {
+            unread.append(bytes, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (unread.isEmpty()) return std::nullopt;
+        return std::exchange(unread, QByteArray());
+    }
+}
+
 int ParseAnswer(const QString& word)
 {
     if (word == QLatin1String("yes")) return ui::Answer::Yes;
@@ -437,8 +468,8 @@ int main(int argc, char** argv)
         }
         // Driven line by line, as a test that interleaves copies does.
         Print(QStringLiteral("ready"));
-        for (std::string line; std::getline(std::cin, line);) {
-            run(QString::fromStdString(line));
+        while (const std::optional<QByteArray> line = NextInputLine()) {
+            run(QString::fromUtf8(*line));
             Print(QStringLiteral("ready"));
         }
     }
