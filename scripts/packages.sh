@@ -10,6 +10,7 @@ PACKAGES=(
   googletest libgtest-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   poppler-utils
+  qt6-qpa-plugins xvfb openbox xdotool x11-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,9 @@
 //   clear:yes|no      click the clear button and answer its question
 //   dispatch:CODE     run the menu command CODE (RunMenuCommand)
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
+//   store:SECTION/KEY=TEXT   store a setting and write the settings file, as
+//                     another running copy of the program or a hand edit
+//                     changes a value while this one runs
 //   save:PATH, open:PATH  click the save / open button; the file dialog answers PATH
 //                     (an empty PATH cancels); prints the dialog shown
 //   analyse           run the analysis command with its end confirmed
@@ -34,6 +37,9 @@
 //                     display-contents dialog are shown for MS milliseconds,
 //                     and the shown windows printed as by "windows", before
 //                     they are answered
+//   pause             print the native window id of every shown window, then
+//                     "paused", and let window events through until a line
+//                     comes on standard input (a test moves windows meanwhile)
 //
 // The load-combination window (code 10233) is not driven by the commands
 // above: once it has opened it prints window=<name>|<caption>, case=<line>
@@ -66,6 +72,9 @@
 //   pdf=<FILE>              the PDF file was written
 //   window=<name>|<left>,<top> <width>x<height>|<screen>   a shown window: its
 //                           frame in pixels and the name of its screen
+//   native=<name>|<id>      at a pause, a shown window's native window (an X
+//                           window id on the xcb platform); then the line
+//   paused                  the probe waits for a line on standard input
 //   error=<text>            a command that could not be run
 // The exit status is 0 unless a command was not understood.
 #include "loads/LoadCombinationWindow.h"
@@ -97,6 +106,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
 
@@ -225,7 +235,7 @@ void PrintShownWindows()
     QCoreApplication::processEvents();
     for (const forms::Form* f : forms::LoadedForms()) {
         if (!f->isVisible()) continue;
-        const QRect r = f->frameGeometry();
+        const QRect r = forms::FrameOf(f);
         Print(QStringLiteral("window=%1|%2,%3 %4x%5|%6")
                   .arg(f->Name())
                   .arg(r.x())
@@ -234,6 +244,23 @@ void PrintShownWindows()
                   .arg(r.height())
                   .arg(f->screen() ? f->screen()->name() : QString()));
     }
+}
+
+// Lets window events through until a line comes on standard input (or it
+// ends); the shown windows' native ids tell the one who writes it which
+// windows to move.
+void Pause()
+{
+    QCoreApplication::processEvents();
+    for (const forms::Form* f : forms::LoadedForms())
+        if (f->isVisible()) Print(QStringLiteral("native=%1|%2").arg(f->Name()).arg(f->winId()));
+    Print(QStringLiteral("paused"));
+    QEventLoop loop;
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &loop, &QEventLoop::quit);
+    loop.exec();
+    char line[256];
+    if (!std::fgets(line, sizeof line, stdin)) std::clearerr(stdin);
 }
 
 // How long the windows that the probe answers itself stay shown first (hold:MS).
@@ -364,6 +391,8 @@ int main(int argc, char** argv)
             PrintShownWindows();
         } else if (cmd == QLatin1String("wait")) {
             Wait(value.toInt());
+        } else if (cmd == QLatin1String("pause")) {
+            Pause();
         } else if (cmd == QLatin1String("hold")) {
             g_holdMs = value.toInt();
         } else if (cmd == QLatin1String("type")) {
@@ -403,6 +432,15 @@ int main(int argc, char** argv)
             if (!w) Print(QStringLiteral("error=no preview"));
             else if (preview::ExportPdf(w->vsp->CurrentDocument(), value, &why)) Print(QStringLiteral("pdf=") + value);
             else Print(QStringLiteral("error=") + why);
+        } else if (cmd == QLatin1String("store")) {
+            const int eq = value.indexOf(QLatin1Char('='));
+            const int slash = value.left(eq).lastIndexOf(QLatin1Char('/'));
+            if (eq < 0 || slash < 0) {
+                Print(QStringLiteral("error=not a setting ") + value);
+                continue;
+            }
+            reg::SaveSetting(value.left(slash), value.mid(slash + 1, eq - slash - 1), value.mid(eq + 1));
+            if (!reg::Sync()) Print(QStringLiteral("error=cannot write the settings"));
         } else if (cmd == QLatin1String("setting")) {
             const int slash = value.lastIndexOf(QLatin1Char('/'));
             QString v = reg::GetSetting(value.left(slash), value.mid(slash + 1), QStringLiteral("<absent>"));
