@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   poppler-utils
   cups cups-client
+  qt6-qpa-plugins xvfb openbox xdotool x11-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -337,7 +337,7 @@ void CentreOver(QWidget* window, QWidget* over)
     // Centred over a window that reaches past its screen's edge, it is moved
     // back in whole, on the screen of that window.
     if (over && over->isVisible()) {
-        forms::CentreWithin(window, over->frameGeometry(), forms::ScreenAreaOf(over));
+        forms::CentreWithin(window, forms::FrameOf(over), forms::ScreenAreaOf(over));
         return;
     }
     const QRect area = WorkingScreenArea(over);

@@ -238,7 +238,7 @@ void CenterOnInputForm(forms::Form* window, int& width, int& height)
     const QSize frame = forms::ExpectedFrameSize(window);
     const double left = input->LeftTw() + (input->WidthTw() - forms::Tw(frame.width())) * 0.5;
     const double top = input->TopTw() + (input->HeightTw() - forms::Tw(frame.height())) * 0.5;
-    forms::MoveWithinScreenOf(window, {forms::Px(left), forms::Px(top)}, input->frameGeometry());
+    forms::MoveWithinScreenOf(window, {forms::Px(left), forms::Px(top)}, forms::FrameOf(input));
     try {
         if (auto* grid = qobject_cast<dao::DataGrid*>(FindControl(window, QStringLiteral("DBGrid"))))
             width = rt::CInt(grid->LeftTw() + grid->WidthTw() + 270);

@@ -53,7 +53,7 @@ void LookupWindow::Form_Resize()
 {
     // Only the height follows the user; the width snaps back.
     try {
-        const int frameExtra = frameGeometry().width() - width();
+        const int frameExtra = forms::FrameOf(this).width() - width();
         const int client = forms::Px(FixedWidth) - frameExtra;
         if (client > 0 && width() != client) resize(client, height());
         const double gridHeight = HeightTw() - 670;

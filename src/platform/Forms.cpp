@@ -42,24 +42,193 @@ std::vector<QRect> WithoutEmptyAreas(std::vector<QRect> areas)
     return areas;
 }
 
-// The window manager's frame around a window, as far as it is known.
+// The margins of a window's frame as the platform reports them now: none
+// before the window has a native window, and none while a window manager
+// keeps it hidden (it takes the frame away then).
 QMargins DecorationOf(const QWidget* window)
 {
-    const QRect outer = window->frameGeometry(), inner = window->geometry();
-    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-            outer.bottom() - inner.bottom()};
+    const QWindow* native = window->windowHandle();
+    return native && native->handle() ? native->frameMargins() : QMargins();
 }
 
-// The frame a window will wear: its own once it has had one, else that of a
-// shown window (the window manager dresses them alike), else none.
-QMargins ExpectedDecoration(const QWidget* window)
+// What is known of the frame of a window the program places: the margins of
+// the frame it wore when last seen shown and framed (kept while it is hidden,
+// when the window manager takes the frame away: shown again, it gets the same
+// frame and is placed by it), and where the program put the frame. While the
+// window manager frames a window just shown, or moves it as the program asked,
+// the window passes through places (its inside at the screen's corner, for
+// one) that are nobody's move: the window stands where the program put it
+// until the window manager has put it there, or has left it elsewhere for a
+// moment; from then on a move is the user's.
+class FrameRecord : public QObject {
+public:
+    static constexpr const char* kName = "frameRecord";
+
+    static FrameRecord* Follow(QWidget* window)
+    {
+        if (FrameRecord* record = Find(window)) return record;
+        auto* record = new FrameRecord(window);
+        window->installEventFilter(record);
+        return record;
+    }
+
+    static FrameRecord* Find(const QWidget* window)
+    {
+        return window->findChild<FrameRecord*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
+    }
+
+    std::optional<QMargins> Margins() const { return margins_; }
+
+    // Where the program put the frame, while that is where the window stands
+    // for all but the window manager: the window is hidden, or not yet where
+    // the window manager puts it.
+    std::optional<QPoint> PlacedAndPending() const
+    {
+        if (!placed_ || (window_->isVisible() && confirmed_)) return std::nullopt;
+        return placed_;
+    }
+
+    // The program puts the frame at `topLeft`.
+    void Placed(const QPoint& topLeft)
+    {
+        placed_ = topLeft;
+        ++placings_;
+        confirmed_ = false;
+        Check();
+    }
+
+    // How many times the program placed or moved the window so far.
+    int Placings() const { return placings_; }
+
+private:
+    // How long the window manager may take to put a window where it will leave
+    // it; one it leaves elsewhere stands there once that long has passed.
+    static constexpr int kQuietMs = 250;
+
+    explicit FrameRecord(QWidget* window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(kName));
+        quiet_.setSingleShot(true);
+        quiet_.setInterval(kQuietMs);
+        connect(&quiet_, &QTimer::timeout, this, [this] {
+            if (window_->isVisible()) confirmed_ = true;
+        });
+        Record();
+    }
+
+    QRect Observed() const { return window_->geometry().marginsAdded(margins_.value_or(QMargins())); }
+
+    // Recorded at the hiding too: the platform still reports the frame then,
+    // until the window manager's word that it took the frame away arrives.
+    void Record()
+    {
+        if (const QMargins m = DecorationOf(window_); !m.isNull()) margins_ = m;
+    }
+
+    // Confirmed once the window stands, framed, where the program put it.
+    void Check()
+    {
+        if (confirmed_ || !window_->isVisible()) return;
+        if (!DecorationOf(window_).isNull() && Observed().topLeft() == placed_) {
+            confirmed_ = true;
+            quiet_.stop();
+        } else {
+            quiet_.start();
+        }
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Show:
+            Record();
+            confirmed_ = !placed_;
+            Check();
+            break;
+        case QEvent::Move:
+            Record();
+            // The program's own move comes straight, not from the window
+            // system: it counts, wherever it goes.
+            if (!event->spontaneous() && window_->isVisible()) {
+                placed_ = Observed().topLeft();
+                ++placings_;
+            }
+            Check();
+            break;
+        case QEvent::Resize:
+            Record();
+            Check();
+            break;
+        case QEvent::Hide:
+            // Hidden, it stands where its frame stood.
+            Record();
+            if (confirmed_ || !placed_) placed_ = Observed().topLeft();
+            confirmed_ = false;
+            quiet_.stop();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    QWidget* window_;
+    std::optional<QMargins> margins_;
+    std::optional<QPoint> placed_;
+    int placings_ = 0;
+    bool confirmed_ = false;
+    QTimer quiet_;
+};
+
+// The window's own frame: the one it wears, or, while it is hidden, the one
+// it wore when last shown; none when it has not been framed yet.
+std::optional<QMargins> OwnDecoration(const QWidget* window)
 {
     if (const QMargins own = DecorationOf(window); !own.isNull()) return own;
+    const FrameRecord* record = FrameRecord::Find(window);
+    return record ? record->Margins() : std::nullopt;
+}
+
+// The frame a window will wear: its own (as last shown, while hidden), else
+// that of a shown window (the window manager dresses them alike), else none.
+QMargins ExpectedDecoration(const QWidget* window)
+{
+    if (const std::optional<QMargins> own = OwnDecoration(window)) return *own;
     for (const QWidget* w : QApplication::topLevelWidgets()) {
         if (w == window || !w->isVisible() || w->windowFlags().testFlag(Qt::FramelessWindowHint)) continue;
         if (const QMargins m = DecorationOf(w); !m.isNull()) return m;
     }
     return {};
+}
+
+// Puts the top-left corner of a window's frame at `topLeft`, the window
+// `client` large inside, given the margins of the frame it wears or will
+// wear. A window that has no native window yet is moved by its frame, which
+// the window manager then puts there. One that has is placed by its inside:
+// Qt would place it by the margins it last saw, which are none once the
+// window manager has taken a hidden window's frame away, and the window's
+// inside would then stand where its frame belongs.
+void PutFrameAt(QWidget* window, const QPoint& topLeft, const QSize& client, const QMargins& margins)
+{
+    FrameRecord* record = FrameRecord::Follow(window);
+    if (QWindow* native = window->windowHandle(); native && native->handle()) {
+        const QRect inside(topLeft + QPoint(margins.left(), margins.top()), client);
+        window->setGeometry(inside);
+        if (!window->isVisible()) {
+            // A hidden window's native window takes the place only when
+            // shown, and only where it differs: where it does not, Qt would
+            // keep the way the window was placed before, and one first placed
+            // by its frame would be shown with its frame where its inside is
+            // asked to be. A step aside and back makes the placement by the
+            // inside count.
+            if (native->geometry() == inside) native->setGeometry(inside.translated(1, 0));
+            native->setGeometry(inside);
+        }
+    } else {
+        window->move(topLeft);
+        if (client != window->size()) window->resize(client);
+    }
+    record->Placed(topLeft);
 }
 
 bool LiesWholeOnAScreen(const std::vector<QRect>& areas, const QRect& frame)
@@ -82,19 +251,21 @@ qint64 SquaredGapBetween(const QRect& area, const QRect& frame)
     return dx * dx + dy * dy;
 }
 
-// A window placed before the window manager framed it was placed by a frame
-// it could only guess; once the real frame is known (the window is shown and
-// framed), it is placed again, once, by the same ask and the frame it got:
-// the frames of windows differ (one that cannot be resized may lack the
-// border at its bottom), and one that has none to go by is centred by its
-// inside.
+// A window placed before it was ever framed was placed by a frame it could
+// only guess; once the real frame is known (the window is shown and framed),
+// it is placed again, once, by the same ask and the frame it got: the frames
+// of windows differ (one that cannot be resized may lack the border at its
+// bottom), and one that has none to go by is centred by its inside. Only the
+// program's own move or resize between the placing and the showing changes
+// that: the window is then kept on the screens where the program put it. The
+// places a window passes through while the window manager frames it count
+// for nothing.
 class PlaceCheckOnceFramed : public QObject {
 public:
     static constexpr const char* kName = "placeCheckOnceFramed";
 
     static void Watch(QWidget* window, const PlaceAsked& asked)
     {
-        if (window->isVisible() && !DecorationOf(window).isNull()) return;
         auto* check = window->findChild<PlaceCheckOnceFramed*>(QLatin1String(kName), Qt::FindDirectChildrenOnly);
         if (!check) {
             check = new PlaceCheckOnceFramed(window);
@@ -102,56 +273,73 @@ public:
         }
         // A later placement before the frame is known replaces the earlier.
         check->asked_ = asked;
-        check->placed_ = window->frameGeometry();
-        check->placedClient_ = window->size();
+        check->placed_ = QRect(window->pos(), window->size());
+        check->shown_.reset();
+        if (window->isVisible()) check->shown_ = check->placed_;
+    }
+
+    static void Drop(QWidget* window)
+    {
+        if (auto* check = window->findChild<PlaceCheckOnceFramed*>(QLatin1String(kName), Qt::FindDirectChildrenOnly))
+            check->Done(window);
     }
 
 private:
     explicit PlaceCheckOnceFramed(QWidget* window) : QObject(window) { setObjectName(QLatin1String(kName)); }
+
+    void Done(QWidget* window)
+    {
+        window->removeEventFilter(this);
+        setObjectName(QString());   // a placement before it is gone watches afresh
+        deleteLater();
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         const QEvent::Type type = event->type();
         if (type != QEvent::Show && type != QEvent::Move && type != QEvent::Resize) return false;
         auto* window = static_cast<QWidget*>(watched);
+        // Where the program meant the frame to be and how large the inside
+        // when it showed the window: the show event comes before the window
+        // goes to the window manager.
+        if (type == QEvent::Show && !shown_) shown_ = QRect(window->pos(), window->size());
         if (!window->isVisible() || DecorationOf(window).isNull()) return false;
-        window->removeEventFilter(this);
-        setObjectName(QString());   // a placement before it is gone watches afresh
-        deleteLater();
+        Done(window);
+        PlaceAsked asked = asked_;
+        const QRect shown = shown_.value_or(placed_);
+        const bool sized = !asked.smallest.isEmpty();
+        if (shown.topLeft() != placed_.topLeft() || (sized && shown.size() != placed_.size()))
+            asked = {shown.left(), shown.top(), {}, {}, {}, asked.smallest, {}};
         // Checked once the showing is over: a platform may first put the
-        // window's inside where its frame was asked to be, then move it.
-        QTimer::singleShot(0, window, [window, asked = asked_, placed = placed_, client = placedClient_] {
-            PlaceAgain(window, asked, placed, client);
+        // window's inside where its frame was asked to be, then move it. A
+        // placement or move by the program meanwhile has the last word.
+        const FrameRecord* record = FrameRecord::Find(window);
+        const int placings = record ? record->Placings() : 0;
+        QTimer::singleShot(0, window, [window, asked, placings] {
+            const FrameRecord* record = FrameRecord::Find(window);
+            if ((record ? record->Placings() : 0) == placings) PlaceAgain(window, asked);
         });
         return false;
     }
 
-    static void PlaceAgain(QWidget* window, PlaceAsked asked, const QRect& placed, const QSize& placedClient)
+    static void PlaceAgain(QWidget* window, PlaceAsked asked)
     {
         // A window closed, minimised or made to fill the screen meanwhile is
         // left as it is.
         const Qt::WindowStates left = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
         if (!window->isVisible() || (window->windowState() & left)) return;
         const QMargins margins = DecorationOf(window);
-        const QRect frame = window->frameGeometry();
         const bool sized = !asked.smallest.isEmpty();
-        // Moved or resized since it was placed (by the program, or by the
-        // platform's inside-for-frame step that is not over): only kept on
-        // the screens, where it now lies.
-        const bool moved = frame.topLeft() != placed.topLeft() && window->geometry().topLeft() != placed.topLeft();
-        if (moved || (sized && window->size() != placedClient)) {
-            asked = {frame.left(), frame.top(), {}, {}, window->size(), asked.smallest, {}};
-        } else if (!sized) {
-            asked.client = window->size();
-        }
+        if (asked.client.isEmpty() || !sized) asked.client = window->size();
         const QRect wanted = PlacedFrame(AvailableScreenAreas(), margins, asked);
-        if (wanted.topLeft() != frame.topLeft()) window->move(wanted.topLeft());
-        if (sized && wanted.size() != frame.size()) window->resize(wanted.size().shrunkBy(margins));
+        // Put there again also where the window stands there already: it
+        // may have been moved there by the program itself.
+        PutFrameAt(window, wanted.topLeft(), sized ? wanted.size().shrunkBy(margins) : window->size(), margins);
     }
 
     PlaceAsked asked_;
-    QRect placed_;
-    QSize placedClient_;
+    QRect placed_;                  // the frame's top-left corner and the inside's size
+    std::optional<QRect> shown_;    // the same as they were when shown
 };
 
 std::optional<int> PxIfAny(std::optional<double> twips)
@@ -248,10 +436,19 @@ QRect SizedAndKeptOnScreens(const std::vector<QRect>& areas, const QRect& frame,
     return {KeptWithin(area, size, grown.topLeft()), size};
 }
 
+QRect FrameOf(const QWidget* window)
+{
+    if (!window) return {};
+    const QRect observed = window->geometry().marginsAdded(OwnDecoration(window).value_or(QMargins()));
+    const FrameRecord* record = FrameRecord::Find(window);
+    const std::optional<QPoint> placed = record ? record->PlacedAndPending() : std::nullopt;
+    return placed ? QRect(*placed, observed.size()) : observed;
+}
+
 QRect ScreenAreaOf(const QWidget* window)
 {
     if (!window) return AvailableScreenArea();
-    return HoldingScreenArea(AvailableScreenAreas(), window->frameGeometry());
+    return HoldingScreenArea(AvailableScreenAreas(), FrameOf(window));
 }
 
 QRect PlacedFrame(const std::vector<QRect>& areas, const QMargins& margins, const PlaceAsked& asked)
@@ -273,11 +470,17 @@ void Place(QWidget* window, PlaceAsked asked)
 {
     if (!window) return;
     if (asked.client.isEmpty()) asked.client = window->size();
+    const bool framedBefore = OwnDecoration(window).has_value();
     const QMargins margins = ExpectedDecoration(window);
     const QRect frame = PlacedFrame(AvailableScreenAreas(), margins, asked);
-    window->move(frame.topLeft());
-    if (!asked.smallest.isEmpty()) window->resize(frame.size().shrunkBy(margins));
-    PlaceCheckOnceFramed::Watch(window, asked);
+    PutFrameAt(window, frame.topLeft(), asked.smallest.isEmpty() ? window->size() : frame.size().shrunkBy(margins),
+               margins);
+    // A window framed before wears the same frame again: a check that an
+    // earlier placement left waiting is not wanted.
+    if (framedBefore)
+        PlaceCheckOnceFramed::Drop(window);
+    else
+        PlaceCheckOnceFramed::Watch(window, asked);
 }
 
 QSize ExpectedFrameSize(const QWidget* window) { return window->size().grownBy(ExpectedDecoration(window)); }
@@ -400,12 +603,12 @@ void Form::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) Form_Activate();
 }
 
-double Form::LeftTw() const { return Tw(frameGeometry().x()); }
-double Form::TopTw() const { return Tw(frameGeometry().y()); }
-double Form::WidthTw() const { return Tw(frameGeometry().width()); }
-double Form::HeightTw() const { return Tw(frameGeometry().height()); }
+double Form::LeftTw() const { return Tw(FrameOf(this).x()); }
+double Form::TopTw() const { return Tw(FrameOf(this).y()); }
+double Form::WidthTw() const { return Tw(FrameOf(this).width()); }
+double Form::HeightTw() const { return Tw(FrameOf(this).height()); }
 
-void Form::MoveTw(double left, double top) { move(Px(left), Px(top)); }
+void Form::MoveTw(double left, double top) { PutFrameAt(this, {Px(left), Px(top)}, size(), ExpectedDecoration(this)); }
 
 void Form::MoveOnScreenTw(std::optional<double> left, std::optional<double> top, const QRect& area)
 {

@@ -53,6 +53,14 @@ QPoint KeptOnScreens(const std::vector<QRect>& areas, const QRect& frame);
 // it is smaller, and is cut to the area that holds it where it is larger.
 QRect SizedAndKeptOnScreens(const std::vector<QRect>& areas, const QRect& frame, const QSize& smallest);
 
+// Where a window's frame lies: its inside grown by the margins of the frame
+// the window manager gave it, as it reports them now, or, while the window is
+// hidden (the window manager then takes the frame away), as they were when it
+// was last shown; just its inside before it was ever framed. A window the
+// program placed lies where it was put while it is hidden, and once shown
+// until the window manager has framed it there: the places it passes through
+// meanwhile are nobody's move.
+QRect FrameOf(const QWidget* window);
 // The available area of the screen that holds the window's frame (its
 // planned one while it is not shown); the primary screen's for none.
 QRect ScreenAreaOf(const QWidget* window);
@@ -78,10 +86,10 @@ struct PlaceAsked {
 QRect PlacedFrame(const std::vector<QRect>& areas, const QMargins& margins, const PlaceAsked& asked);
 
 // Places a window as asked (its present size when `client` is empty) by the
-// frame it is expected to wear. A window whose frame is not known yet (not
-// shown, or not yet framed by the window manager) is placed again by the same
-// ask once it has its frame, unless it was moved or resized meanwhile; then it
-// is only kept on the screens.
+// frame it is expected to wear: a window shown before, by the frame it wore
+// then, also while it is hidden. A window that was never framed yet is placed
+// again by the same ask once it has its frame, unless the program moved or
+// resized it before showing it; then it is only kept on the screens.
 void Place(QWidget* window, PlaceAsked asked);
 // The size of a window's frame: its own once the window manager has framed
 // it, else its size in the frame that shown windows wear.
@@ -119,11 +127,13 @@ public:
     bool Unload();
     bool IsLoaded() const { return loaded_; }
 
-    // Geometry of the outer window in twips.
+    // Geometry of the outer window (its frame, see FrameOf) in twips.
     double LeftTw() const;
     double TopTw() const;
     double WidthTw() const;
     double HeightTw() const;
+    // Moves the window so that its frame's top-left corner lies at `left`,
+    // `top` (twips), wherever that is.
     void MoveTw(double left, double top);
     // Moves the window by a stored place in twips (left and top of its
     // frame), where it lies when the frame then lies whole on a screen, or

@@ -5,26 +5,44 @@
 
 namespace testenv {
 
+namespace {
+
+constexpr int kProbeMs = 60000;
+
+// The probe's windows open offscreen, or on the X display given.
+QProcessEnvironment ProbeEnvironment(const QString& display = QString())
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (display.isEmpty()) {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    } else {
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), display);
+    }
+    return env;
+}
+
+}  // namespace
+
 QStringList RunProbe(const QString& dir, const QStringList& args)
 {
     QProcess p;
     p.setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
+    p.setProcessEnvironment(ProbeEnvironment());
     p.start(QStringLiteral(ZELKOVA_PROBE), args);
-    EXPECT_TRUE(p.waitForFinished(60000));
+    EXPECT_TRUE(p.waitForFinished(kProbeMs));
     return QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-ProbeSession::ProbeSession(const QString& dir, const QStringList& startArgs) : process_(std::make_unique<QProcess>())
+ProbeSession::ProbeSession(const QString& dir, const QStringList& startArgs, const QString& display)
+    : process_(std::make_unique<QProcess>())
 {
     process_->setWorkingDirectory(dir);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    process_->setProcessEnvironment(env);
+    process_->setProcessEnvironment(ProbeEnvironment(display));
+    // What the platform says goes to the test's own output.
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->start(QStringLiteral(ZELKOVA_PROBE), startArgs + QStringList{QStringLiteral("stdin")});
-    EXPECT_TRUE(process_->waitForStarted(10000));
+    EXPECT_TRUE(process_->waitForStarted(kProbeMs));
     started_ = ReadUntilReady();
 }
 
@@ -51,12 +69,12 @@ QStringList ProbeSession::ReadUntilReady()
             return lines;
         }
         // False once the copy has ended and all it printed is read.
-        if (!process_->waitForReadyRead(60000)) {
+        if (!process_->waitForReadyRead(kProbeMs)) {
             if (process_->state() != QProcess::NotRunning) {
                 ADD_FAILURE() << "the copy answers nothing";
                 process_->kill();
             }
-            process_->waitForFinished(60000);
+            process_->waitForFinished(kProbeMs);
             ended_ = true;
         }
         buffer_ += process_->readAllStandardOutput();
@@ -84,7 +102,7 @@ void ProbeSession::Kill()
 {
     if (ended_) return;
     process_->kill();
-    process_->waitForFinished(60000);
+    process_->waitForFinished(kProbeMs);
     ended_ = true;
 }
 

@@ -12,14 +12,16 @@ namespace testenv {
 // Runs the probe in `dir` with the given commands; its output lines.
 QStringList RunProbe(const QString& dir, const QStringList& args);
 // A running copy of the program, driven line by line through the probe's
-// "stdin" command, so that a test can interleave the steps of two copies.
-// A copy that ended at its start (another copy holds its folder) reads as
-// ended at once.
+// "stdin" command, so that a test can interleave the steps of two copies, or
+// look at the windows between two steps while window events pass. A copy
+// that ended at its start (another copy holds its folder) reads as ended at
+// once.
 class ProbeSession {
 public:
     // Starts the probe in `dir`: the start-up with `startArgs` (answers to
-    // its questions), then the line-by-line commands.
-    ProbeSession(const QString& dir, const QStringList& startArgs = {});
+    // its questions), then the line-by-line commands. Its windows open
+    // offscreen, or on the X display `display` (":N").
+    explicit ProbeSession(const QString& dir, const QStringList& startArgs = {}, const QString& display = QString());
     ~ProbeSession();
     ProbeSession(const ProbeSession&) = delete;
     ProbeSession& operator=(const ProbeSession&) = delete;

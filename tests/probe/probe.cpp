@@ -10,6 +10,9 @@
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
 //   results           whether the analysis flag reads this project's results
 //                     as current, as the settings file holds it now
+//   store:SECTION/KEY=TEXT   store a setting and write the settings file, as
+//                     another running copy of the program or a hand edit
+//                     changes a value while this one runs
 //   save:PATH, open:PATH  click the save / open button; the file dialog answers PATH
 //                     (an empty PATH cancels); prints the dialog shown
 //   analyse           run the analysis command with its end confirmed
@@ -40,6 +43,7 @@
 //   stdin             prints "ready", then takes further commands from the
 //                     standard input, one a line, printing "ready" after each,
 //                     until the input ends; window events pass while it waits
+//   native            the native window of every shown window (below)
 //
 // The load-combination window (code 10233) is not driven by the commands
 // above: once it has opened it prints window=<name>|<caption>, case=<line>
@@ -72,8 +76,10 @@
 //   pdf=<FILE>              the PDF file was written
 //   window=<name>|<left>,<top> <width>x<height>|<screen>   a shown window: its
 //                           frame in pixels and the name of its screen
-//   error=<text>            a command that could not be run
+//   native=<name>|<id>      a shown window's native window (an X window id on
+//                           the xcb platform)
 //   results=current|stale
+//   error=<text>            a command that could not be run
 //   ready                   the probe waits for the next line (stdin)
 // The exit status is 0 unless a command was not understood.
 #include "loads/LoadCombinationWindow.h"
@@ -239,7 +245,7 @@ void PrintShownWindows()
     QCoreApplication::processEvents();
     for (const forms::Form* f : forms::LoadedForms()) {
         if (!f->isVisible()) continue;
-        const QRect r = f->frameGeometry();
+        const QRect r = forms::FrameOf(f);
         Print(QStringLiteral("window=%1|%2,%3 %4x%5|%6")
                   .arg(f->Name())
                   .arg(r.x())
@@ -248,6 +254,15 @@ void PrintShownWindows()
                   .arg(r.height())
                   .arg(f->screen() ? f->screen()->name() : QString()));
     }
+}
+
+// The native window of every shown window: the X window on the xcb
+// platform, which a test moves as a user does.
+void PrintNativeWindows()
+{
+    QCoreApplication::processEvents();
+    for (const forms::Form* f : forms::LoadedForms())
+        if (f->isVisible()) Print(QStringLiteral("native=%1|%2").arg(f->Name()).arg(f->winId()));
 }
 
 // How long the windows that the probe answers itself stay shown first (hold:MS).
@@ -406,6 +421,8 @@ int main(int argc, char** argv)
             PrintShownWindows();
         } else if (cmd == QLatin1String("wait")) {
             Wait(value.toInt());
+        } else if (cmd == QLatin1String("native")) {
+            PrintNativeWindows();
         } else if (cmd == QLatin1String("hold")) {
             g_holdMs = value.toInt();
         } else if (cmd == QLatin1String("type")) {
@@ -451,6 +468,15 @@ int main(int argc, char** argv)
             else Print(QStringLiteral("error=") + why);
         } else if (cmd == QLatin1String("results")) {
             Print(QStringLiteral("results=") + (resultsflag::Current() ? QStringLiteral("current") : QStringLiteral("stale")));
+        } else if (cmd == QLatin1String("store")) {
+            const int eq = value.indexOf(QLatin1Char('='));
+            const int slash = value.left(eq).lastIndexOf(QLatin1Char('/'));
+            if (eq < 0 || slash < 0) {
+                Print(QStringLiteral("error=not a setting ") + value);
+                return;
+            }
+            reg::SaveSetting(value.left(slash), value.mid(slash + 1, eq - slash - 1), value.mid(eq + 1));
+            if (!reg::Sync()) Print(QStringLiteral("error=cannot write the settings"));
         } else if (cmd == QLatin1String("setting")) {
             const int slash = value.lastIndexOf(QLatin1Char('/'));
             QString v = reg::GetSetting(value.left(slash), value.mid(slash + 1), QStringLiteral("<absent>"));
