@@ -71,10 +71,10 @@ QString FullName(const QString& section, const QString& key)
     return levels.join(u'/');
 }
 
-QHash<QString, Entry> ValuesOf(const QByteArray& text)
+QHash<QString, Entry> ValuesOf(const text::ParsedText& text)
 {
     QHash<QString, Entry> values;
-    for (auto& [name, value] : text::Values(text)) values.insert(name.toLower(), Entry{name, value});
+    for (auto& [name, value] : text.Values()) values.insert(name.toLower(), Entry{name, value});
     return values;
 }
 
@@ -86,7 +86,7 @@ std::optional<QHash<QString, Entry>> ValuesOnDisk(const QString& path)
     QByteArray bytes;
     switch (files::ReadOwnFile(*file, bytes)) {
     case files::OwnFileRead::Read:
-        return ValuesOf(bytes);
+        return ValuesOf(text::ParsedText(bytes));
     case files::OwnFileRead::Absent:
         return QHash<QString, Entry>();
     case files::OwnFileRead::NotAFile:
@@ -189,17 +189,6 @@ Store& CurrentStore()
     return *store;
 }
 
-// True when `values` show every change: a value set reads back as the same
-// text, a value removed is gone.
-bool ShowsChanges(const QHash<QString, Entry>& values, const QList<text::Change>& changes)
-{
-    for (const text::Change& change : changes) {
-        const auto it = values.constFind(change.name.toLower());
-        if (change.value ? it == values.cend() || it->value != *change.value : it != values.cend()) return false;
-    }
-    return true;
-}
-
 // Puts the pending changes into the file as it is now, under the locks,
 // waiting up to `waitMs` for both together. The new bytes go through the
 // safe writer: the file is replaced whole or not at all. Through a link, the
@@ -228,14 +217,17 @@ WriteResult WriteStore(Store& store, int waitMs)
     case files::OwnFileRead::Read:
         break;
     }
-    QHash<QString, Entry> decided = ValuesOf(current);
-    const QList<text::Change> changes = Decide(decided, store.pending);
-    const QByteArray next = text::WithChanges(current, changes);
-    QHash<QString, Entry> values = ValuesOf(next);
+    // The file is read once: the changes are decided from its values and
+    // made on the same reading.
+    const text::ParsedText parsed(current);
+    QHash<QString, Entry> values = ValuesOf(parsed);
+    const QList<text::Change> changes = Decide(values, store.pending);
+    const text::ParsedText::Edited next = parsed.WithChanges(changes);
     // The edit keeps other lines as they stand; what it made must read back.
-    if (!ShowsChanges(values, changes)) return WriteResult::Failed;
-    if (next != current && !files::WriteWholeFile(*file, next)) return WriteResult::Failed;
-    // What the file holds now, other runs' values included.
+    if (!next.showsChanges) return WriteResult::Failed;
+    if (next.text != current && !files::WriteWholeFile(*file, next.text)) return WriteResult::Failed;
+    // What the file holds now: its values, other runs' included, with the
+    // changes made.
     store.values = std::move(values);
     store.pending.clear();
     return WriteResult::Written;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace reg::text {
@@ -96,8 +97,12 @@ QString UnescapedName(QByteArrayView bytes)
     return out;
 }
 
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+}  // namespace
+
 // One line of the text, its line break excluded.
-struct Line {
+struct ParsedText::Line {
     enum class Kind { Blank, Section, Value, Other };
     Kind kind = Kind::Other;
     qsizetype begin = 0;
@@ -108,6 +113,10 @@ struct Line {
     qsizetype valueBegin = 0;  // a value: the bytes after "=", without the
     qsizetype valueEnd = 0;    // blanks around them and a comment after
 };
+
+namespace {
+
+using Line = ParsedText::Line;
 
 // The name of a section header "[...]" that begins at `from`.
 QString SectionName(const QByteArray& text, qsizetype from, qsizetype end)
@@ -171,7 +180,7 @@ std::vector<Line> Lines(const QByteArray& text)
 {
     std::vector<Line> lines;
     QString section;
-    qsizetype pos = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qsizetype pos = text.startsWith(kByteOrderMark) ? 3 : 0;
     while (pos < text.size()) {
         Line line;
         line.begin = pos;
@@ -226,6 +235,24 @@ QByteArray SectionHeader(const QString& section)
     if (section.isEmpty()) return "[General]";
     if (section.compare(QStringLiteral("general"), Qt::CaseInsensitive) == 0) return "[%General]";
     return '[' + EscapedName(section) + ']';
+}
+
+// The bytes of `text` from `begin` to `end` read as a line under `section`
+// (which a header changes); none where they are not a whole line of the
+// text as a reading of it finds its lines.
+std::optional<Line> LineAt(const QByteArray& text, qsizetype begin, qsizetype end, QString& section)
+{
+    const auto isBreak = [&text](qsizetype i) { return text[i] == '\n' || text[i] == '\r'; };
+    const qsizetype first = text.startsWith(kByteOrderMark) ? 3 : 0;
+    if (begin < first || begin >= end || end > text.size()) return std::nullopt;
+    if ((begin > first && !isBreak(begin - 1)) || (end < text.size() && !isBreak(end))) return std::nullopt;
+    for (qsizetype i = begin; i < end; ++i)
+        if (isBreak(i)) return std::nullopt;
+    Line line;
+    line.begin = begin;
+    line.end = end;
+    Classify(text, line, section);
+    return line;
 }
 
 }  // namespace
@@ -369,23 +396,37 @@ QString UnescapedValue(QByteArrayView form)
     return current;
 }
 
-QList<std::pair<QString, QString>> Values(const QByteArray& text)
+ParsedText::ParsedText(QByteArray text) : text_(std::move(text)), lines_(Lines(text_)) {}
+ParsedText::ParsedText(ParsedText&&) noexcept = default;
+ParsedText& ParsedText::operator=(ParsedText&&) noexcept = default;
+ParsedText::~ParsedText() = default;
+
+QList<std::pair<QString, QString>> ParsedText::Values() const
 {
     QList<std::pair<QString, QString>> values;
-    for (const Line& line : Lines(text))
+    for (const Line& line : lines_)
         if (line.kind == Line::Kind::Value)
-            values.append({line.name, UnescapedValue(QByteArrayView(text).sliced(line.valueBegin, line.valueEnd - line.valueBegin))});
+            values.append({line.name, UnescapedValue(QByteArrayView(text_).sliced(line.valueBegin, line.valueEnd - line.valueBegin))});
     return values;
 }
 
-QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
+ParsedText::Edited ParsedText::WithChanges(const QList<Change>& changes) const
 {
-    const std::vector<Line> lines = Lines(text);
+    const QByteArray& text = text_;
+    const std::vector<Line>& lines = lines_;
     std::vector<bool> removed(lines.size(), false);
+    // The bytes from `begin` to `end` replaced. Where that writes a value's
+    // line, the line runs from `lineFrom` to `lineTo` counted from where the
+    // bytes land (a changed value keeps the rest of its line around it), in
+    // `section`.
     struct Edit {
         qsizetype begin;
         qsizetype end;
         QByteArray bytes;
+        const Change* writes = nullptr;
+        QString section = {};
+        qsizetype lineFrom = 0;
+        qsizetype lineTo = 0;
     };
     std::vector<Edit> edits;
     QList<const Change*> added;
@@ -396,7 +437,10 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
             const Line& line = lines[k];
             if (line.kind != Line::Kind::Value || !SameName(line.name, change.name)) continue;
             if (change.value && !placed) {
-                edits.push_back({line.valueBegin, line.valueEnd, EscapedValue(*change.value)});
+                QByteArray value = EscapedValue(*change.value);
+                const qsizetype lineTo = value.size() + (line.end - line.valueEnd);
+                edits.push_back({line.valueBegin, line.valueEnd, std::move(value), &change, line.section,
+                                 line.begin - line.valueBegin, lineTo});
                 placed = true;
             } else {
                 removed[k] = true;
@@ -412,6 +456,7 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
     // before it.
     struct NewSection {
         QString name;
+        QList<const Change*> changes;
         QList<QByteArray> lines;
     };
     QList<NewSection> newSections;
@@ -433,12 +478,14 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
             const Line& before = lines[last];
             if (before.next > before.end) {
                 // After the line break of the line before, ending as it does.
-                edits.push_back({before.next, before.next, line + text.mid(before.end, before.next - before.end)});
+                edits.push_back({before.next, before.next, line + text.mid(before.end, before.next - before.end), change,
+                                 head.section, 0, line.size()});
             } else {
                 // The text's last line, without a break: it gets the one of the
                 // line before it, and the new line ends the text as it did.
                 const QByteArray lineBreak = LastLineBreakIn(QByteArrayView(text).first(before.end));
-                edits.push_back({before.end, before.end, lineBreak + line});
+                edits.push_back({before.end, before.end, lineBreak + line, change, head.section, lineBreak.size(),
+                                 lineBreak.size() + line.size()});
             }
             continue;
         }
@@ -447,9 +494,21 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
         const QString key = change->name.mid(slash + 1);
         auto it = std::find_if(newSections.begin(), newSections.end(),
                                [&section](const NewSection& s) { return SameName(s.name, section); });
-        if (it == newSections.end()) it = newSections.insert(newSections.end(), NewSection{section, {}});
+        if (it == newSections.end()) it = newSections.insert(newSections.end(), NewSection{section, {}, {}});
+        it->changes << change;
         it->lines << EscapedName(key) + '=' + EscapedValue(*change->value);
     }
+
+    // Where each line the edit writes stands in the new text: its change, and
+    // the section it is written under; a new section's header has no change,
+    // and the lines after it are under the section it reads as.
+    struct Written {
+        qsizetype begin;
+        qsizetype end;
+        const Change* change;
+        std::optional<QString> section;
+    };
+    std::vector<Written> written;
 
     // Edits never overlap. Where several begin at one place, insertions come
     // in the order they were recorded, and before a line that goes from there.
@@ -461,6 +520,7 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
     qsizetype pos = 0;
     for (const Edit& edit : edits) {
         out += QByteArrayView(text).sliced(pos, edit.begin - pos);
+        if (edit.writes) written.push_back({out.size() + edit.lineFrom, out.size() + edit.lineTo, edit.writes, edit.section});
         out += edit.bytes;
         pos = edit.end;
     }
@@ -470,10 +530,47 @@ QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes)
         const QByteArray lineBreak = LastLineBreakIn(out);
         if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r')) out += lineBreak;
         if (!out.isEmpty() && !EndsWithBlankLine(out)) out += lineBreak;
-        out += SectionHeader(section.name) + lineBreak;
-        for (const QByteArray& line : section.lines) out += line + lineBreak;
+        const qsizetype header = out.size();
+        out += SectionHeader(section.name);
+        written.push_back({header, out.size(), nullptr, section.name});
+        out += lineBreak;
+        for (qsizetype i = 0; i < section.lines.size(); ++i) {
+            const qsizetype begin = out.size();
+            out += section.lines[i];
+            written.push_back({begin, out.size(), section.changes[i], std::nullopt});
+            out += lineBreak;
+        }
     }
-    return out;
+
+    // What the edit wrote reads back: each line it wrote, read where it
+    // stands, as its change. The other lines are as they were, but for
+    // values' lines that went.
+    bool shows = true;
+    QString newSection;
+    for (size_t i = 0; i < written.size() && shows; ++i) {
+        const Written& w = written[i];
+        QString section = w.section.value_or(newSection);
+        const std::optional<Line> line = LineAt(out, w.begin, w.end, section);
+        if (!w.change) {
+            shows = line && line->kind == Line::Kind::Section && SameName(section, *w.section);
+            newSection = section;
+            continue;
+        }
+        shows = line && line->kind == Line::Kind::Value && SameName(line->name, w.change->name) &&
+                UnescapedValue(QByteArrayView(out).sliced(line->valueBegin, line->valueEnd - line->valueBegin)) == *w.change->value;
+    }
+    // A removed value is gone: none of its lines is left, and no line
+    // written is of its name, being its own change's.
+    for (const Change& change : changes) {
+        if (change.value || !shows) continue;
+        for (size_t k = 0; k < lines.size() && shows; ++k)
+            shows = lines[k].kind != Line::Kind::Value || removed[k] || !SameName(lines[k].name, change.name);
+    }
+    return {std::move(out), shows};
 }
+
+QList<std::pair<QString, QString>> Values(const QByteArray& text) { return ParsedText(text).Values(); }
+
+QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes) { return ParsedText(text).WithChanges(changes).text; }
 
 }  // namespace reg::text

@@ -21,6 +21,7 @@
 #include <QString>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace reg::text {
 
@@ -31,14 +32,45 @@ struct Change {
     std::optional<QString> value;  // none: the value is removed
 };
 
-// Every value of `text` in the order of its lines, by full name as spelt
-// there. Names are matched without regard to case: where a name has several
-// lines, the last one holds.
+// A text read into its lines once: its values, and an edit of it, come from
+// that one reading.
+class ParsedText {
+public:
+    explicit ParsedText(QByteArray text);
+    ParsedText(ParsedText&&) noexcept;
+    ParsedText& operator=(ParsedText&&) noexcept;
+    ~ParsedText();
+
+    // Every value in the order of its lines, by full name as spelt there.
+    // Names are matched without regard to case: where a name has several
+    // lines, the last one holds.
+    QList<std::pair<QString, QString>> Values() const;
+
+    // The text with `changes` applied, in their order; at most one change per
+    // name (without regard to case). A changed value's line takes the first
+    // place where the name stands; its other lines go. The edit shows the
+    // changes when every line it wrote, read where it stands in the new text,
+    // is its change's name and value (a new section's header reading as that
+    // section), and a removed value has no line left. Other lines are kept as
+    // they are, so the new text then holds the values of this one with the
+    // changes made.
+    struct Edited {
+        QByteArray text;
+        bool showsChanges = false;
+    };
+    Edited WithChanges(const QList<Change>& changes) const;
+
+    struct Line;  // one line of the text, as read
+
+private:
+    QByteArray text_;
+    std::vector<Line> lines_;
+};
+
+// ParsedText(text).Values().
 QList<std::pair<QString, QString>> Values(const QByteArray& text);
 
-// `text` with `changes` applied, in their order; at most one change per name
-// (without regard to case). A changed value's line takes the first place
-// where the name stands; its other lines go.
+// ParsedText(text).WithChanges(changes).text.
 QByteArray WithChanges(const QByteArray& text, const QList<Change>& changes);
 
 // The form of a value after "=", and the value such a form reads as.

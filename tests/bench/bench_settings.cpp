@@ -1,7 +1,8 @@
 // One write of the settings file: a value changed and written to disk, as an
 // input screen does with the analysis flag, on a file of the program's
 // sections and 50 lines added by hand. Run by hand: bench_settings; prints
-// the median and the best of 200 writes.
+// the median and the best of 200 writes, in microseconds (a write takes well
+// under a millisecond where the settings folder's file system syncs at once).
 #include "bench/BenchTiming.h"
 #include "common/TestEnv.h"
 #include "platform/Settings.h"
@@ -9,6 +10,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+void ReportMicroseconds(const char* what, double ms) { std::printf("%-66s %9.1f us\n", what, ms * 1000); }
+
+}  // namespace
 
 TEST(Bench, OneSettingsWrite)
 {
@@ -25,6 +34,6 @@ TEST(Bench, OneSettingsWrite)
         reg::SaveSetting("Public", "AnalyzeFinish", ++n % 2 ? "False" : "True");
         ASSERT_TRUE(reg::Sync());
     });
-    bench::Report("one settings write (value changed, file synced), median", ms[ms.size() / 2]);
-    bench::Report("one settings write (value changed, file synced), best", ms.front());
+    ReportMicroseconds("one settings write (value changed, file synced), median", ms[ms.size() / 2]);
+    ReportMicroseconds("one settings write (value changed, file synced), best", ms.front());
 }

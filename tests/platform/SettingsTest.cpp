@@ -561,7 +561,8 @@ TEST(Settings, AnAtOnceWriteWaitsForBothLocksTogetherAFewSecondsAtMost)
 }
 
 // An at-once write that cannot be made says why: another copy kept the file
-// all along, or the file cannot be written. The value is as it was.
+// all along, or the file cannot be written (also where the line it would
+// write does not read back). The value is as it was.
 TEST(Settings, AnAtOnceWriteSaysWhyItFailed)
 {
     reg::SaveSetting("Public", "AnalyzeFinish", "True");
@@ -578,6 +579,11 @@ TEST(Settings, AnAtOnceWriteSaysWhyItFailed)
     }
     EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish"), "True");
     EXPECT_EQ(testenv::SettingOnDisk("AnalyzeFinish"), "True");
+    // A value of no name would be the line "=x", which reads as no value.
+    const QByteArray file = testenv::ReadFile(testenv::SettingsFilePath());
+    EXPECT_EQ(reg::SaveSettingAtOnce("Public", "", "x"), reg::WriteResult::Failed);
+    EXPECT_FALSE(reg::HasSetting("Public", ""));
+    EXPECT_EQ(testenv::ReadFile(testenv::SettingsFilePath()), file);
 }
 
 // A write killed while it holds the lock, or the empty lock file such a kill

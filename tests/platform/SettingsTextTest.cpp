@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+#include <string>
+
 using reg::text::Change;
 
 namespace {
@@ -245,4 +249,95 @@ TEST(SettingsText, FormsOfEarlierVersionsRead)
     EXPECT_EQ(ValueIn(names, "Input/My Key"), "2");
     EXPECT_EQ(ValueIn(names, "表示/値"), "3");
     EXPECT_EQ(ValueIn(names, "top"), "4");
+}
+
+namespace {
+
+// Values by name in lower case, the last line of a name holding.
+std::map<std::string, QString> ByName(const QList<std::pair<QString, QString>>& values)
+{
+    std::map<std::string, QString> byName;
+    for (const auto& [name, value] : values) byName[name.toLower().toStdString()] = value;
+    return byName;
+}
+
+std::string Described(const QList<Change>& changes)
+{
+    std::string out;
+    for (const Change& c : changes)
+        out += c.name.toStdString() + (c.value ? " = [" + c.value->toStdString() + "]; " : " removed; ");
+    return out;
+}
+
+}  // namespace
+
+// An edit made on the one reading of a text gives the bytes WithChanges
+// gives, and says it shows its changes exactly where a reading of the new
+// bytes finds them; the values found then are the old ones with the changes
+// made. Random changes, from a fixed seed, of the texts the tests above use,
+// with names that are there (in another case), new ones, and ones whose line
+// reads as no value ("Public/", "Public/x/").
+TEST(SettingsText, AnEditOnOneReadingShowsWhatAReadingOfItsTextFinds)
+{
+    const QByteArray texts[] = {
+        "",
+        "\xEF\xBB\xBF",
+        "; ZELKOVA, kept by hand\n[Public]\nAnalyzeFinish=True\nChkCancel = False ; asked by the office\n"
+        "Tags=draft, @home\nX%9Y9]a=%,@Z/\na line without an equals sign\n\n[MainMenu]\nDataName=old\n"
+        "datapass=one\nDATAPASS=two\n\n[half a section\nwho=me\n\n[Input]\nRamen\\Zoom=1.5\n; end of input\n\n",
+        "[Public]\r\nAnalyzeFinish=True\r\n",
+        "[Public]\nAnalyzeFinish=True",
+        "\xEF\xBB\xBF[Public]\nA=1\n",
+        "[Input\\Ramen]\nZoom=1\n[Input]\nInputLeft=3\n[mainmenu]\nDataPass=x\n[MAINMENU]\ndatapass=y",
+        "[A]\nx=1\n\n[B]\ny=2\n\n[a]\nz=3\n",
+        "[Public]\rA=1\rB=2\n\nC=3\r",
+        "; mine\r\n[Public]\nA=1\r\nB=2\n[Input]\r\nX=1\nY=2",
+        "top=1\nTOP=2\n[Preview]\nMy%20Key=1\n\n[%U8868%U793A]\n%U5024=2\n[General]\ntop=4\n[%General]\nx=5\n",
+        "[S]\nK=\"a, b\"\nL=C:\\\\data\\\\x.lzh ; c\nM=\\\"q\\\" \nN=@@home\nO=\\x1f\\x31\nP=  spaced   \n",
+    };
+    const QString newNames[] = {
+        "Public/AnalyzeFinish", "Public/New", "Input/Ramen/Zoom", "Input/Ramen/Mode", "Input/InputTop",
+        "Preview/My Key",       "表示/値",    "top",              "General/x",        "a/b/c",
+        "Mainmenu/DataPass",    "S/K",        "Public/",          "Public/x/",
+    };
+    const std::optional<QString> newValues[] = {
+        std::nullopt, std::nullopt, QString(), "1", "a, b", "@home", "C:\\保存データ\\x.lzh", "  lead and trail  ",
+        "line 1\r\nline 2", "a;b=c # d", "[not a section]", QString(QChar(0)) + "12", "\U0001F3D7 crane",
+    };
+    std::mt19937 random(38);
+    const auto pick = [&random](auto size) { return static_cast<qsizetype>(random() % static_cast<unsigned>(size)); };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const reg::text::ParsedText parsed(text);
+        QStringList names(std::begin(newNames), std::end(newNames));
+        for (const auto& value : parsed.Values()) names << value.first;
+        for (int round = 0; round < 150; ++round) {
+            QList<Change> changes;
+            for (qsizetype n = 1 + pick(5); n > 0; --n) {
+                QString name = names[pick(names.size())];
+                for (QChar& c : name)
+                    if (pick(4) == 0) c = c.isUpper() ? c.toLower() : c.toUpper();
+                if (std::none_of(changes.begin(), changes.end(),
+                                 [&name](const Change& c) { return c.name.compare(name, Qt::CaseInsensitive) == 0; }))
+                    changes.append({name, newValues[pick(std::size(newValues))]});
+            }
+            SCOPED_TRACE(Described(changes));
+            const reg::text::ParsedText::Edited edited = parsed.WithChanges(changes);
+            EXPECT_EQ(edited.text, reg::text::WithChanges(text, changes));
+            const std::map<std::string, QString> found = ByName(reg::text::Values(edited.text));
+            std::map<std::string, QString> decided = ByName(parsed.Values());
+            bool foundShows = true;
+            for (const Change& change : changes) {
+                const std::string name = change.name.toLower().toStdString();
+                const auto it = found.find(name);
+                foundShows = foundShows && (change.value ? it != found.end() && it->second == *change.value : it == found.end());
+                if (change.value) decided[name] = *change.value;
+                else decided.erase(name);
+            }
+            EXPECT_EQ(edited.showsChanges, foundShows);
+            if (edited.showsChanges) {
+                EXPECT_EQ(found, decided);
+            }
+        }
+    }
 }
