@@ -4,6 +4,7 @@
 #include "database/MakeDatabase.h"
 #include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
+#include "platform/PrintLeftovers.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
@@ -136,6 +137,7 @@ bool Main()
 
     if (!ClaimWorkingFolder()) return false;
     RemoveLeftoverTemporaries();
+    files::RemoveLeftoverPrintFiles();
     OfferBackupOfACrashedInputScreen();
 
     // A link to a file that is gone counts as a file that cannot be opened.

@@ -12,6 +12,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <set>
+#include <string>
 #include "common/Probe.h"
 
 using rt::Variant;
@@ -275,6 +284,117 @@ TEST(StartUp, TheDatabaseOfACompactionThatRunsStays)
     }
     RunProbe(p.dir(), {QStringLiteral("dump")});
     EXPECT_EQ(testenv::FilesIn(p.dir()), QStringList{QStringLiteral("Zelkova.mdb")});
+}
+
+namespace {
+
+// The names in the folder `folder` (given in bytes), as bytes.
+std::set<std::string> NamesIn(const QByteArray& folder)
+{
+    std::set<std::string> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.insert(e->d_name);
+        ::closedir(d);
+    }
+    return names;
+}
+
+bool MakeFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const bool written = fd >= 0 && ::write(fd, "left behind", 11) == 11;
+    if (fd >= 0) ::close(fd);
+    return written;
+}
+
+}  // namespace
+
+// A print of an earlier version, killed while the print system took its
+// file, left that file in the temporary folder, or the safe writer's
+// temporary file of it: the next start removes them, in a temporary folder
+// whose name is text or not. What stays: other names, however alike, a link
+// or a folder of such a name, a file of another user, and the file of a
+// print in progress in another process, which holds it open.
+TEST(StartUp, PrintFilesLeftByAKilledPrintAreRemoved)
+{
+    const std::vector<std::string> left{"ZelkovaPrint-0123abcd.~zelkova-tmp",
+                                        "ZelkovaPrint-89abcdef.~zelkova-tmp.~zelkova-tmp-00ff00aa"};
+    const std::vector<std::string> others{"ZelkovaPrint-0123abcd.pdf",
+                                          "ZelkovaPrint-0123ABCD.~zelkova-tmp",
+                                          "ZelkovaPrint-0123abc.~zelkova-tmp",
+                                          "ZelkovaPrint-0123abcde.~zelkova-tmp",
+                                          "ZelkovaPrint-0123abcd.~zelkova-tmp\n",
+                                          "ZelkovaPrint-0123abcd.~zelkova-tmp.bak",
+                                          "ZelkovaPrint-0123abcd.~zelkova-tmp.~zelkova-tmp-00FF00AA",
+                                          "ZelkovaPrint-0123abcd.~zelkova-tmp-00ff00aa",
+                                          "MyZelkovaPrint-0123abcd.~zelkova-tmp",
+                                          "ZelkovaOpen-0123abcd.~zelkova-tmp"};
+    const std::string held = "ZelkovaPrint-feedface.~zelkova-tmp", linkName = "ZelkovaPrint-00000000.~zelkova-tmp",
+                      folder = "ZelkovaPrint-11111111.~zelkova-tmp", foreign = "ZelkovaPrint-22222222.~zelkova-tmp";
+    const QByteArray work = QFile::encodeName(testenv::WorkDir());
+    // What the link points to: a print file's name, in another folder.
+    const QByteArray linked = QFile::encodeName(testenv::MakeDir(QStringLiteral("elsewhere"))) + "/" + linkName.c_str();
+    ASSERT_TRUE(MakeFile(linked));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    for (const QByteArray& name : {QByteArray("tmp"), QByteArray("tmp-\x8d\x5c\xff")}) {
+        SCOPED_TRACE(name.toHex().toStdString());
+        const QByteArray temp = work + "/" + name;
+        ASSERT_EQ(::mkdir(temp.constData(), 0700), 0);
+        auto in = [&temp](const std::string& n) { return temp + "/" + n.c_str(); };
+        std::set<std::string> staying{held, linkName, folder};
+        for (const std::string& n : left) ASSERT_TRUE(MakeFile(in(n)));
+        for (const std::string& n : others) ASSERT_TRUE(MakeFile(in(n))) << n;
+        staying.insert(others.begin(), others.end());
+        ASSERT_TRUE(MakeFile(in(held)));
+        ASSERT_EQ(::symlink(linked.constData(), in(linkName).constData()), 0);
+        ASSERT_EQ(::mkdir(in(folder).constData(), 0700), 0);
+        if (::geteuid() == 0) {
+            ASSERT_TRUE(MakeFile(in(foreign)));
+            ASSERT_EQ(::chown(in(foreign).constData(), 65534, 65534), 0);
+            staying.insert(foreign);
+        }
+        // The file of a print in progress: this process holds it open.
+        const int holding = ::open(in(held).constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(holding, 0);
+
+        qputenv("TMPDIR", temp);
+        const QStringList out = RunProbe(testenv::MakeDir(QStringLiteral("project-") + QString::fromLatin1(name.toHex())),
+                                        {QStringLiteral("dump")});
+        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
+        else qputenv("TMPDIR", tmpBefore);
+        ::close(holding);
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join(u'\n').toStdString();
+        // Qt may make its runtime folder there too.
+        std::set<std::string> names = NamesIn(temp);
+        std::erase_if(names, [](const std::string& n) { return n.starts_with("runtime-"); });
+        EXPECT_EQ(names, staying);
+        EXPECT_TRUE(QFileInfo::exists(QFile::decodeName(linked)));
+        // Named as text, the folder goes with the test's own.
+        ASSERT_EQ(::rename(temp.constData(), (work + "/swept-" + name.toHex()).constData()), 0);
+    }
+}
+
+// The print system's library is loaded by the first print, not at start:
+// neither the program nor the probe needs it, and a copy started up to its
+// main menu has not mapped it.
+TEST(StartUp, ThePrintSystemsLibraryIsNotLoadedAtStart)
+{
+    for (const QString& program : {QStringLiteral(ZELKOVA_PROGRAM), QStringLiteral(ZELKOVA_PROBE)}) {
+        QProcess ldd;
+        ldd.start(QStringLiteral("ldd"), {program});
+        ASSERT_TRUE(ldd.waitForFinished(30000));
+        const QString needed = QString::fromLocal8Bit(ldd.readAllStandardOutput());
+        EXPECT_TRUE(needed.contains(QStringLiteral("libQt6PrintSupport"))) << needed.toStdString();
+        EXPECT_FALSE(needed.contains(QStringLiteral("libcups"))) << program.toStdString() << "\n" << needed.toStdString();
+    }
+    testenv::ProbeSession copy(testenv::MakeDir(QStringLiteral("started")));
+    EXPECT_FALSE(Matching(copy.Run(QStringLiteral("dump")), QStringLiteral("caption=")).isEmpty());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(copy.ProcessId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libQt6Widgets"));
+    EXPECT_FALSE(mapped.contains("libcups"));
 }
 
 TEST(StartUp, ABackupLeftByACrashOnAnInputScreenIsOfferedBack)

@@ -36,6 +36,8 @@ public:
     // Ends the copy at once, as a crash does (SIGKILL).
     void Kill();
     bool Ended() const { return ended_; }
+    // The copy's process id.
+    qint64 ProcessId() const { return process_->processId(); }
 
 private:
     // The lines up to the next "ready", or up to the end of the process.

@@ -260,12 +260,12 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     // What a system printer gets (Qt's PDF printer stands in for one): the
     // pages of the range, each in its own orientation, and the job's
     // options, which follow the last page.
-    const QString file = testenv::MakeDir("print") + "/job.pdf";
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     std::vector<preview::JobOption> options;
-    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 2, 3, file, options));
-    const auto printed = previewtest::ReadPdfPages(testenv::ReadFile(file));
+    QByteArray pdf;
+    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 2, 3, pdf, options));
+    const auto printed = previewtest::ReadPdfPages(pdf);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].mediaBox, QSizeF(842, 595));
     EXPECT_EQ(printed[1].mediaBox, QSizeF(595, 842));
@@ -273,10 +273,9 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     EXPECT_EQ(printed[1].text, "three");
     using Options = std::vector<preview::JobOption>;
     EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}}));
-    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 1, 2, file, options));
-    EXPECT_EQ(previewtest::ReadPdfPages(testenv::ReadFile(file)).size(), 2u);
+    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 1, 2, pdf, options));
+    EXPECT_EQ(previewtest::ReadPdfPages(pdf).size(), 2u);
     EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}, {"landscape", ""}}));
-    EXPECT_EQ(testenv::FilesIn(testenv::WorkDir() + "/print"), QStringList{"job.pdf"});
 
     // The system's printers: a printer that does not exist fails, quietly.
     printTarget.Replace(nullptr);

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cups/ipp.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using reporttest::PreviewWindow;
 using testenv::FilesIn;
@@ -53,6 +55,36 @@ std::vector<PrintedPage> PagesOf(const QString& pdf)
     for (size_t k = 0; k < pages.size() && k < static_cast<size_t>(texts.size()); ++k) pages[k].text = texts[k];
     return pages;
 }
+
+// The names made in some folders (not in their subfolders) while it lasts.
+class MadeNames {
+public:
+    explicit MadeNames(const QStringList& folders) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(fd_, 0);
+        for (const QString& f : folders)
+            EXPECT_GE(::inotify_add_watch(fd_, QFile::encodeName(f).constData(), IN_CREATE | IN_MOVED_TO), 0)
+                << f.toStdString();
+    }
+    ~MadeNames() { ::close(fd_); }
+    MadeNames(const MadeNames&) = delete;
+    MadeNames& operator=(const MadeNames&) = delete;
+    QStringList Names() const
+    {
+        QStringList names;
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len) names << QFile::decodeName(event->name);
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        return names;
+    }
+
+private:
+    int fd_;
+};
 
 // What the user does in the print dialog before pressing "印刷".
 struct Request {
@@ -185,6 +217,36 @@ TEST_F(SystemPrinter, AnAcceptedJobPrintsThePagesAskedFor)
     EXPECT_EQ(preview.Footer(4), QStringLiteral("|-   3 -|"));
     EXPECT_FALSE(QFile::exists(QStringLiteral("DocFile")));
     EXPECT_TRUE(FilesIn(temp).isEmpty()) << FilesIn(temp).join(u',').toStdString();
+}
+
+// A print makes no file of its own: with the temporary folder missing, or
+// naming a file, the whole report is printed as one accepted job, and no
+// file is made in the temporary folder, the working folder, /tmp or /.
+TEST_F(SystemPrinter, APrintNeedsNoTemporaryFolder)
+{
+    Preview preview;
+    const QString exported = testenv::MakeDir(QStringLiteral("export")) + QStringLiteral("/report.pdf");
+    ASSERT_TRUE(preview::ExportPdf(preview.p.w()->vsp->CurrentDocument(), exported));
+    const std::vector<PrintedPage> report = PagesOf(exported);
+    ASSERT_TRUE(testenv::WriteFile(temp + QStringLiteral("/file"), "a file"));
+    for (const QString& tmpdir : {temp + QStringLiteral("/missing"), temp + QStringLiteral("/file")}) {
+        SCOPED_TRACE(tmpdir.toStdString());
+        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        const QStringList workBefore = FilesIn();
+        const size_t jobsBefore = scheduler.Jobs().size();
+        const MadeNames made({QStringLiteral("/"), QStringLiteral("/tmp"), temp, testenv::WorkDir()});
+        preview.Print({});
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + 1) << Log();
+        EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
+        EXPECT_EQ(PagesOf(scheduler.Output(QStringLiteral("Accepting"))), report);
+        EXPECT_EQ(FilesIn(), workBefore);
+        EXPECT_EQ(FilesIn(temp), QStringList{QStringLiteral("file")});
+        const QStringList printFiles = made.Names().filter(QStringLiteral("ZelkovaPrint"));
+        EXPECT_TRUE(printFiles.isEmpty()) << printFiles.join(u',').toStdString();
+    }
 }
 
 }  // namespace

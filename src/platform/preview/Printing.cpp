@@ -3,8 +3,7 @@
 #include "platform/SafeFile.h"
 #include "platform/preview/PageRenderer.h"
 
-#include <QDir>
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -60,25 +59,33 @@ bool PaintPages(QPagedPaintDevice& device, const Document& doc, int first, int l
     return painter.end();
 }
 
-// What a PDF file is written as: its name, whether a link of that name is
-// followed, its title (none when empty), and the device units it is drawn
-// in, per inch: a PDF records drawing at that precision.
-struct PdfFile {
-    QString path;
-    files::Link link = files::Link::Follow;
+// How a PDF document is drawn: its title (none when empty) and the device
+// units it is drawn in, per inch: a PDF records drawing at that precision.
+struct PdfFormat {
     QString title;
     int dotsPerInch = static_cast<int>(TwipsPerInch);
 };
 
+// Draws pages `first` to `last` (a valid range), `copies` times over, as a
+// PDF document written to `out` (open for writing).
+bool PaintPdf(QIODevice& out, const Document& doc, int first, int last, int copies, const PdfFormat& format,
+              const PageLayouts& layoutOf)
+{
+    QPdfWriter writer(&out);
+    writer.setCreator(QStringLiteral("ZELKOVA"));
+    if (!format.title.isEmpty()) writer.setTitle(format.title);
+    writer.setResolution(format.dotsPerInch);
+    return PaintPages(writer, doc, first, last, format.dotsPerInch, copies, layoutOf);
+}
+
 // Writes pages `first` to `last` (a valid range), `copies` times over, as
-// the PDF file `file`. The file is written beside the target and takes its
+// the PDF file `path`. The file is written beside the target and takes its
 // place only when whole; on any failure it goes and the target stays as it
 // was.
-bool WritePdf(const Document& doc, int first, int last, int copies, const PdfFile& file, const PageLayouts& layoutOf,
-              QString* error)
+bool WritePdf(const Document& doc, int first, int last, int copies, const QString& path, const PdfFormat& format,
+              const PageLayouts& layoutOf, QString* error)
 {
-    const QString& path = file.path;
-    files::SafeFileStream out(path, file.link);
+    files::SafeFileStream out(path);
     // The system's reason, where it gave one ("No space left on device").
     auto cannotWrite = [&out, &path, error] {
         const QString why = out.ErrorString();
@@ -88,35 +95,9 @@ bool WritePdf(const Document& doc, int first, int last, int copies, const PdfFil
         return false;
     };
     if (!out.Begin()) return cannotWrite();
-    bool painted = false;
-    {
-        QPdfWriter writer(&out);
-        writer.setCreator(QStringLiteral("ZELKOVA"));
-        if (!file.title.isEmpty()) writer.setTitle(file.title);
-        writer.setResolution(file.dotsPerInch);
-        painted = PaintPages(writer, doc, first, last, file.dotsPerInch, copies, layoutOf);
-    }
-    if (!painted || !out.Commit()) return cannotWrite();
+    if (!PaintPdf(out, doc, first, last, copies, format, layoutOf) || !out.Commit()) return cannotWrite();
     return true;
 }
-
-// The temporary file of one print job: a name of its own in the temporary
-// folder, removed when the job is handed over or has failed.
-class TemporaryPrintFile {
-public:
-    TemporaryPrintFile()
-        : path_(QDir::tempPath() + QStringLiteral("/ZelkovaPrint-") + files::RandomHexDigits() + QLatin1Char('.') +
-                files::kTemporaryTag)
-    {
-    }
-    ~TemporaryPrintFile() { QFile::remove(path_); }
-    TemporaryPrintFile(const TemporaryPrintFile&) = delete;
-    TemporaryPrintFile& operator=(const TemporaryPrintFile&) = delete;
-    const QString& Path() const { return path_; }
-
-private:
-    QString path_;
-};
 
 // How a job asks for one- or two-sided printing, by the printer's own
 // default; where the printer chooses the edge, it is the long edge of a
@@ -148,13 +129,13 @@ bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QS
     if (info.isNull()) return false;
     QPrinter device(info, QPrinter::HighResolution);
     device.setDocName(QStringLiteral("ZELKOVA"));
-    const TemporaryPrintFile file;
+    QByteArray pdf;
     std::vector<JobOption> options;
-    return WritePrintJob(device, doc, first, last, file.Path(), options) &&
-           SubmitPrintJob(info.printerName(), file.Path(), device.docName(), options);
+    return WritePrintJob(device, doc, first, last, pdf, options) &&
+           SubmitPrintJob(info.printerName(), pdf, device.docName(), options);
 }
 
-bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, const QString& path,
+bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
                    std::vector<JobOption>& options)
 {
     if (first < 1 || first > last || last > static_cast<int>(doc.pages.size())) return false;
@@ -172,8 +153,11 @@ bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, 
     if (lastPage.orientation() == QPageLayout::Landscape) options.push_back({"landscape", ""});
     // Drawn in the printer's device units, so that every coordinate rounds
     // as it does on the printer.
-    const PdfFile file{path, files::Link::Replace, printer.docName(), printer.resolution()};
-    return WritePdf(doc, first, last, 1, file, [&layouts, first](int page) { return layouts[page - first]; }, nullptr);
+    pdf.clear();
+    QBuffer out(&pdf);
+    out.open(QIODevice::WriteOnly);
+    return PaintPdf(out, doc, first, last, 1, {printer.docName(), printer.resolution()},
+                    [&layouts, first](int page) { return layouts[page - first]; });
 }
 
 PrintTarget& CurrentPrintTarget() { return *Target(); }
@@ -197,10 +181,9 @@ bool ExportPdf(const Document& doc, int first, int last, int copies, const QStri
     if (doc.pages.empty()) return fail(QStringLiteral("the document has no pages"));
     if (first < 1 || first > last || last > static_cast<int>(doc.pages.size()) || copies < 1)
         return fail(QStringLiteral("no pages to write"));
-    PdfFile file;   // in device units of one twip
-    file.path = path;
-    return WritePdf(doc, first, last, copies, file, [&doc](int page) { return LayoutOf(doc.pages[page - 1].settings); },
-                    error);
+    // In device units of one twip, without a title.
+    return WritePdf(doc, first, last, copies, path, PdfFormat{},
+                    [&doc](int page) { return LayoutOf(doc.pages[page - 1].settings); }, error);
 }
 
 }  // namespace preview

@@ -26,10 +26,10 @@ public:
     virtual bool Print(const Document& doc, int first, int last, const QString& printer) = 0;
 };
 
-// The system's printers (CUPS queues), as Qt lists them. A print writes the
-// pages as a PDF file in the temporary folder and hands it to the print
-// system; it has printed only when the system accepted the job. The file
-// goes whatever happens.
+// The system's printers (CUPS queues), as Qt lists them. A print draws the
+// pages as a PDF document in memory and streams it to the print system: the
+// pages get no file of their own. It has printed only when the system
+// accepted the job.
 class SystemPrintTarget : public PrintTarget {
 public:
     QStringList PrinterNames() override;
@@ -37,16 +37,16 @@ public:
     bool Print(const Document& doc, int first, int last, const QString& printer) override;
 };
 
-// Writes pages `first` to `last` (from 1, a valid range) of `doc` as the PDF
-// file `path` of a job for `printer` (set up, not begun), through the safe
-// writer; a link of that name is replaced, never written through. Each page
-// lies on a whole A4 sheet in its orientation, the sheet as the printer names
-// and sizes it; the file bears the printer's document name as its title.
+// Draws pages `first` to `last` (from 1, a valid range) of `doc` as the PDF
+// document `pdf` of a job for `printer` (set up, not begun), in memory. Each
+// page lies on a whole A4 sheet in its orientation, the sheet as the printer
+// names and sizes it, drawn in the printer's device units; the document bears
+// the printer's document name as its title.
 // `options` gets what the job tells the print system, as Qt's own print jobs
 // do: "media" the last page's sheet, "sides" the printer's default, and
 // "landscape" when the last page is. False when the printer takes no such
-// sheet or the file cannot be written: `path` is then as it was.
-bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, const QString& path,
+// sheet or the document cannot be drawn.
+bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
                    std::vector<JobOption>& options);
 
 // The print target in force (the system's unless one was set). Setting one
