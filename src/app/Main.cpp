@@ -4,6 +4,7 @@
 #include "database/MakeDatabase.h"
 #include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
+#include "platform/PathText.h"
 #include "platform/PrintLeftovers.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -91,6 +93,35 @@ void OfferBackupOfACrashedInputScreen()
     if (!QFile::remove(kBackupDatabase)) ShowDatabaseAccessMessage();
 }
 
+// The working folder and the settings folder are named by text throughout
+// (and Qt's file dialogs could not show them either): where the path of
+// either cannot be read as text, the user is told and the program ends
+// before it makes, reads or removes anything, the settings included.
+bool FoldersCanBeNamed()
+{
+    const std::optional<QByteArray> working = files::CurrentFolderBytes();
+    const reg::SettingsFolder settings = reg::Folder();
+    QStringList refusals;
+    if (working && !files::IsText(*working))
+        refusals << QStringLiteral("作業フォルダ %1 の名前には文字として読めない部分があるため、"
+                                   "ZELKOVA はこのフォルダで作業できません。\r\n"
+                                   "フォルダの名前を変えるか、別のフォルダで起動して下さい。")
+                        .arg(files::ShownName(*working));
+    if (!settings.isText) {
+        const QString decided = settings.namedBy == QLatin1String("HOME")
+                                    ? QStringLiteral("このフォルダは、XDG_CONFIG_HOME が設定されていないため、環境変数 HOME で決まります。")
+                                    : QStringLiteral("このフォルダは環境変数 XDG_CONFIG_HOME で決まります。");
+        refusals << QStringLiteral("設定ファイルのフォルダ %1 の名前には文字として読めない部分があるため、"
+                                   "ZELKOVA は設定を読み書きできません。\r\n%2\r\n"
+                                   "フォルダの名前を変えるか、XDG_CONFIG_HOME に別のフォルダを指定して起動して下さい。")
+                        .arg(files::ShownName(settings.path), decided);
+    }
+    if (refusals.isEmpty()) return true;
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(refusals.join(QStringLiteral("\r\n")), ui::Icon::Exclamation, AppTitle);
+    return false;
+}
+
 // Claims the working folder for this copy's run. Where another running copy
 // works there, its files (the backup of an open screen among them) are its
 // own: this copy tells the user and ends without touching anything.
@@ -135,6 +166,7 @@ bool Main()
     Program().ProgramVersion = QStringLiteral("1.41");
     Program().WarnOnCancel = false;
 
+    if (!FoldersCanBeNamed()) return false;
     if (!ClaimWorkingFolder()) return false;
     RemoveLeftoverTemporaries();
     files::RemoveLeftoverPrintFiles();

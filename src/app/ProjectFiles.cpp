@@ -5,6 +5,7 @@
 #include "database/WorkingFiles.h"
 
 #include "platform/Database.h"
+#include "platform/PathText.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/lzh/LzhArchive.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 
 namespace {
@@ -25,10 +27,14 @@ const QString kSaveFolderName = QStringLiteral("保存データ");
 // The dialog shows the pattern after the description, once.
 const QString kArchiveFilter = QStringLiteral("圧縮ファイル|*.lzh");
 
-// The default archive folder: 保存データ in the parent of the working folder.
+// The default archive folder: 保存データ in the parent of the working folder,
+// as the working folder reaches it.
+const QString kDefaultProjectFolder = QStringLiteral("../") + kSaveFolderName;
+
+// The default archive folder as the file dialogs show it.
 QString DefaultProjectFolder()
 {
-    return QDir::cleanPath(QDir::current().absoluteFilePath(QStringLiteral("../") + kSaveFolderName));
+    return QDir::cleanPath(QDir::current().absoluteFilePath(kDefaultProjectFolder));
 }
 
 // True while this process holds the file open (any connection to it).
@@ -110,7 +116,9 @@ void GetProjectFolder(QString& path)
 {
     const QString fallback = DefaultProjectFolder();
     try {
-        if (!QFileInfo(fallback).isDir()) QDir().mkpath(fallback);
+        // Made by the name that leads there from the working folder, so that
+        // it is made where the dialogs then show it; one there already stays.
+        ::mkdir(QFile::encodeName(kDefaultProjectFolder).constData(), 0777);
         path = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"), fallback);
         if (!QFileInfo(path).isFile()) path = fallback;
     } catch (...) {
@@ -172,6 +180,12 @@ void OpenProject()
     request.initialPath = folder;
     const QString chosen = ui::Current().GetOpenFile(request);
     if (chosen.isEmpty()) return;
+    // A name the dialog could not read would open another file: refused
+    // before the project is touched.
+    if (!files::IsReadableChosenName(chosen)) {
+        ShowProjectFileMessage(OpenFailureText(lzh::Status::CannotOpen));
+        return;
+    }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
 
@@ -231,6 +245,12 @@ void SaveProject()
     request.initialPath = folder;
     const QString chosen = ui::Current().GetSaveFile(request);
     if (chosen.isEmpty()) return;
+    // A name the dialog could not read would write another file: refused
+    // before the project is touched.
+    if (!files::IsReadableChosenName(chosen)) {
+        ShowProjectFileMessage(SaveFailureText(lzh::Status::WriteError));
+        return;
+    }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
 

@@ -78,7 +78,8 @@ bool IsWorkFileTemporaryName(const QString& name)
 void RemoveLeftoverTemporaries()
 {
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QString& name : QDir::current().entryList(kinds))
+    // The folder listed by ".", not by its path read as text.
+    for (const QString& name : QDir(QStringLiteral(".")).entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
             IsWorkFileTemporaryName(name))
             QFile::remove(name);

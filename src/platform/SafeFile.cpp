@@ -1,5 +1,6 @@
 #include "platform/SafeFile.h"
 
+#include "platform/PathText.h"
 #include "platform/SafeFileFaults.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -67,11 +69,13 @@ std::optional<QString> FileAtEndOfLinks(const QString& path)
         struct stat st {};
         if (::lstat(native.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
             if (links == 0) return at;
-            // The folder as it is, where there is one, so that a message
-            // names the file plainly.
+            // The folder as it is, where there is one and its path is text,
+            // so that a message names the file plainly.
             const QFileInfo file(at);
-            const QString folder = QFileInfo(file.path()).canonicalFilePath();
-            return folder.isEmpty() ? at : QDir(folder).filePath(file.fileName());
+            char* real = ::realpath(Native(file.path()).constData(), nullptr);
+            const QByteArray folder(real);
+            std::free(real);
+            return folder.isEmpty() || !IsText(folder) ? at : QDir(QFile::decodeName(folder)).filePath(file.fileName());
         }
         QByteArray target(st.st_size > 0 ? st.st_size + 1 : 4096, Qt::Uninitialized);
         const ssize_t n = ::readlink(native.constData(), target.data(), static_cast<size_t>(target.size()));
@@ -81,6 +85,11 @@ std::optional<QString> FileAtEndOfLinks(const QString& path)
             return std::nullopt;
         }
         target.truncate(n);
+        // A target that is not text would be read as another name.
+        if (!IsText(target)) {
+            errno = EILSEQ;
+            return std::nullopt;
+        }
         const QString next = QFile::decodeName(target);
         at = next.startsWith(u'/') ? next : QFileInfo(at).path() + u'/' + next;
     }
@@ -121,7 +130,7 @@ bool SafeFile::Open()
     }
     // An unnamed file in the target's folder, so that a process killed while
     // it writes leaves nothing behind; it gets a name only once it is whole.
-    fd_ = ::open(Native(QFileInfo(target_).absolutePath()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    fd_ = ::open(Native(QFileInfo(target_).path()).constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     unnamed_ = fd_ >= 0;
     // A file system without unnamed files gets a named temporary file.
     for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
@@ -342,7 +351,7 @@ bool SyncToDisk(const QString& path)
 void SyncFolderOf(const QString& path)
 {
     // Not every file system syncs folders; the data itself is synced already.
-    const int fd = ::open(Native(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(Native(QFileInfo(path).path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);

@@ -2,6 +2,7 @@
 
 #include "platform/FolderLock.h"
 #include "platform/OwnFile.h"
+#include "platform/PathText.h"
 #include "platform/Runtime.h"
 #include "platform/SafeFile.h"
 #include "platform/SettingsText.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QStandardPaths>
 #include <QStringList>
 #include <QTimer>
 
@@ -37,12 +37,13 @@ struct Pending {
 };
 
 // The settings of the program, held in memory. The file is the user's
-// "ZELKOVA/ZELKOVA.conf" under the configuration folder ($XDG_CONFIG_HOME).
+// "ZELKOVA/ZELKOVA.conf" under the configuration folder ($XDG_CONFIG_HOME);
+// none where the folder's path is not text.
 // Another running copy of the program, or the user, may change the file at
 // any time: each write reads it afresh and applies only the values this run
 // changed since its last write, so that nothing stored meanwhile is reverted.
 struct Store {
-    QString path;
+    QString path;                        // empty where the folder cannot be named
     QHash<QString, Entry> values;        // by full name in lower case
     QList<Pending> pending;              // not yet in the file, in their order
     bool writePosted = false;            // a write waits for the event loop
@@ -56,7 +57,9 @@ std::unique_ptr<Store>& StoreSlot()
 }
 
 QString SettingsFileName() { return QStringLiteral("ZELKOVA.conf"); }
-QString FolderOf(const QString& path) { return QFileInfo(path).absolutePath(); }
+// The folder as the path names it, relative where the path is: never the
+// current folder's name read as text.
+QString FolderOf(const QString& path) { return QFileInfo(path).path(); }
 
 // How long a write that cannot wait waits while another copy writes.
 constexpr int kLockWaitMs = 5000;
@@ -156,7 +159,7 @@ private:
 void RemoveTemporaryFilesOf(const QString& file)
 {
     const QFileInfo info(file);
-    const QDir folder = info.absoluteDir();
+    const QDir folder = info.dir();
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
         if (files::IsTemporaryNameOf(name, info.fileName())) QFile::remove(folder.filePath(name));
 }
@@ -180,8 +183,10 @@ Store& CurrentStore()
     std::unique_ptr<Store>& store = StoreSlot();
     if (!store) {
         store = std::make_unique<Store>();
-        store->path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                      + QStringLiteral("/ZELKOVA/") + SettingsFileName();
+        // A folder that cannot be named is not touched: the defaults hold.
+        const SettingsFolder folder = Folder();
+        if (!folder.isText) return *store;
+        store->path = QFile::decodeName(folder.path) + u'/' + SettingsFileName();
         RemoveLeftoverTemporaryFiles(store->path);
         // Any other thing than a file, or no file at all, gives the defaults.
         store->values = ValuesOnDisk(store->path).value_or(QHash<QString, Entry>());
@@ -197,7 +202,7 @@ Store& CurrentStore()
 WriteResult WriteStore(Store& store, int waitMs)
 {
     if (store.pending.isEmpty()) return WriteResult::Written;
-    if (!QDir().mkpath(FolderOf(store.path))) return WriteResult::Failed;
+    if (store.path.isEmpty() || !QDir().mkpath(FolderOf(store.path))) return WriteResult::Failed;
     // Where the file system has no such locks, the write goes on without.
     const QDeadlineTimer deadline(waitMs, Qt::PreciseTimer);
     const files::FolderLock lock(FolderOf(store.path), waitMs);
@@ -331,6 +336,7 @@ WriteResult EditSettingsAtOnce(const SettingsEdit& edit)
 void Refresh()
 {
     Store& store = CurrentStore();
+    if (store.path.isEmpty()) return;
     std::optional<QHash<QString, Entry>> values = ValuesOnDisk(store.path);
     if (!values) return;
     Decide(*values, store.pending);
@@ -383,14 +389,16 @@ int GetInteger(const QString& section, const QString& key, int defaultValue)
     return static_cast<int>(v);
 }
 
+// Settings never read have nothing pending: the file is not touched.
 bool Sync()
 {
-    return WriteStore(CurrentStore(), kLockWaitMs) == WriteResult::Written;
+    return !StoreSlot() || WriteStore(*StoreSlot(), kLockWaitMs) == WriteResult::Written;
 }
 
 bool SyncIfFree()
 {
-    Store& store = CurrentStore();
+    if (!StoreSlot()) return true;
+    Store& store = *StoreSlot();
     const WriteResult result = WriteStore(store, 0);
     if (result == WriteResult::Busy) PostWrite(store);
     return result == WriteResult::Written;
@@ -399,7 +407,26 @@ bool SyncIfFree()
 QString FilePath()
 {
     const QString& path = CurrentStore().path;
+    if (path.isEmpty()) return files::ShownName(Folder().path + '/' + QFile::encodeName(SettingsFileName()));
     return files::FileAtEndOfLinks(path).value_or(path);
+}
+
+SettingsFolder Folder()
+{
+    SettingsFolder folder;
+    QByteArray config = qgetenv("XDG_CONFIG_HOME");
+    folder.namedBy = QStringLiteral("XDG_CONFIG_HOME");
+    if (config.isEmpty()) {
+        folder.namedBy = QStringLiteral("HOME");
+        config = qgetenv("HOME");
+        if (config.isEmpty()) config = "/";
+        // The user's folder as it is named everywhere else: cleaned.
+        if (files::IsText(config)) config = QFile::encodeName(QDir::cleanPath(QFile::decodeName(config)));
+        config += "/.config";
+    }
+    folder.path = config + "/ZELKOVA";
+    folder.isText = files::IsText(folder.path);
+    return folder;
 }
 
 void Reopen()

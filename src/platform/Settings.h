@@ -17,6 +17,7 @@
 // program runs on its defaults.
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -97,6 +98,18 @@ bool SyncIfFree();
 // The settings file, for messages: where "ZELKOVA.conf" is a symbolic link,
 // the file it points to, made yet or not.
 QString FilePath();
+
+// The folder of the settings file: "ZELKOVA" in the configuration folder the
+// environment names, $XDG_CONFIG_HOME where it is set and not empty, else
+// ".config" in $HOME ("/" where HOME is empty). Where its path cannot be read
+// as text, the settings are neither read nor written: every value reads as
+// its default and every write fails.
+struct SettingsFolder {
+    QByteArray path;     // as the system takes it
+    bool isText = false;
+    QString namedBy;     // the variable that decides it: XDG_CONFIG_HOME or HOME
+};
+SettingsFolder Folder();
 
 // Writes pending changes and lets go of the settings, so that the next access
 // reads the file of the configuration folder then in force ($XDG_CONFIG_HOME):

@@ -5,6 +5,7 @@
 #include "core/frmAnalyze.h"
 #include "diagram/UpDownControl.h"
 #include "platform/Database.h"
+#include "platform/PathText.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -210,6 +211,13 @@ public:
     }
     void End() override { ReleaseAnalyzeForm(); }
 };
+
+void ShowPrintFailure()
+{
+    ui::Beep();
+    Program().MsgResult =
+        static_cast<int16_t>(ui::MsgBox(QStringLiteral("印刷中にエラーが発生しました。"), ui::Icon::Exclamation, AppTitle));
+}
 
 }  // namespace
 
@@ -895,6 +903,12 @@ bool frmPreview::ChoosePrintDestination(QString& pdfPath)
     ask.fileName = report::TrimBlanks(Program().ReportHeader.ProjectName).replace(u'/', u'_');
     ask.confirmOverwrite = true;
     pdfPath = ui::Current().GetSaveFile(ask);
+    // A name the dialog could not read would write another file: the print
+    // fails as one into a file that cannot be written, before anything is done.
+    if (!files::IsReadableChosenName(pdfPath)) {
+        ShowPrintFailure();
+        return false;
+    }
     return !pdfPath.isEmpty();
 }
 
@@ -933,11 +947,7 @@ void frmPreview::RecoverAfterPrint(bool saved, bool ok, const QString& printerDe
     Program().PageCounter = 0;
     SetEnabledState(true);
     SetBusyPointer(false);
-    if (!ok) {
-        ui::Beep();
-        Program().MsgResult =
-            static_cast<int16_t>(ui::MsgBox(QStringLiteral("印刷中にエラーが発生しました。"), ui::Icon::Exclamation, AppTitle));
-    }
+    if (!ok) ShowPrintFailure();
 }
 
 // The requested pages, each copy the whole range, on the printer or into

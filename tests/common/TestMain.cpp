@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -186,5 +188,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     RegisterProgramWindows();
     ::testing::UnitTest::GetInstance()->listeners().Append(new IsolateEveryTest);
-    return RUN_ALL_TESTS();
+    const int failed = RUN_ALL_TESTS();
+    // Removed by the bytes of the names: a folder whose name is not text,
+    // which tests make, cannot be removed by its name read as text.
+    std::error_code error;
+    std::filesystem::remove_all(QFile::encodeName(g_root->path()).toStdString(), error);
+    return failed;
 }

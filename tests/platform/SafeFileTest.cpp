@@ -4,10 +4,12 @@
 // copies of the program take in turn.
 #include "platform/SafeFile.h"
 
+#include "common/ByteNames.h"
 #include "common/LockHolder.h"
 #include "common/TestEnv.h"
 #include "platform/FolderLock.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -204,6 +206,40 @@ TEST(SafeFile, ALinkIsFollowedOrReplacedAsTheCallerAsks)
     EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(ELOOP)))) << error.toStdString();
     EXPECT_TRUE(QFileInfo(loop + QStringLiteral("/a")).isSymLink());
     EXPECT_EQ(FilesIn(loop), QStringList({QStringLiteral("a"), QStringLiteral("b")}));
+}
+
+// A link whose target is not text would name another file when read as
+// text: it ends in no file, and nothing is written, under a name that reads
+// alike least of all. A link whose folder is reached through a path that is
+// not text is followed as it stands, to the file it points to.
+TEST(SafeFile, ALinkWhoseTargetIsNotTextEndsInNoFile)
+{
+    const QString work = testenv::MakeDir(QStringLiteral("links"));
+    const QByteArray folder = QFile::encodeName(work);
+    const QByteArray old("the user's own file");
+    ASSERT_TRUE(testenv::WriteBytes(folder + "/\xff.conf", old));
+    ASSERT_EQ(::symlink("\xff.conf", (folder + "/file").constData()), 0);
+    const QStringList before = testenv::FolderTree(folder);
+
+    errno = 0;
+    EXPECT_EQ(files::FileAtEndOfLinks(work + QStringLiteral("/file")), std::nullopt);
+    EXPECT_EQ(errno, EILSEQ);
+    QString error;
+    EXPECT_FALSE(files::WriteWholeFile(work + QStringLiteral("/file"), "written", &error));
+    EXPECT_TRUE(error.endsWith(QString::fromLocal8Bit(std::strerror(EILSEQ)))) << error.toStdString();
+    EXPECT_EQ(testenv::FolderTree(folder), before);
+
+    // "name" -> "via/kept", "via" -> "real\xff": the file in "real\xff".
+    ASSERT_EQ(::mkdir((folder + "/real\xff").constData(), 0777), 0);
+    ASSERT_EQ(::symlink("real\xff", (folder + "/via").constData()), 0);
+    ASSERT_EQ(::symlink("via/kept", (folder + "/name").constData()), 0);
+    EXPECT_EQ(files::FileAtEndOfLinks(work + QStringLiteral("/name")), work + QStringLiteral("/via/kept"));
+    ASSERT_TRUE(files::WriteWholeFile(work + QStringLiteral("/name"), "written", &error)) << error.toStdString();
+    const QStringList tree = testenv::FolderTree(folder);
+    EXPECT_TRUE(tree.contains(QStringLiteral("/real\\xFF/kept ") +
+                              QString::fromLatin1(QCryptographicHash::hash("written", QCryptographicHash::Sha256).toHex())))
+        << tree.join(u'\n').toStdString();
+    EXPECT_EQ(tree.size(), before.size() + 4) << tree.join(u'\n').toStdString();
 }
 
 // A lock that another copy lets go of while this one waits is held, and no

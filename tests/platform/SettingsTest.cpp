@@ -1,6 +1,8 @@
 #include "platform/Settings.h"
 #include "common/QtPrint.h"
 
+#include "common/ByteNames.h"
+#include "common/Environment.h"
 #include "common/FullDisk.h"
 #include "common/LockHolder.h"
 #include "common/TestEnv.h"
@@ -13,6 +15,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -721,6 +724,84 @@ TEST(Settings, ALinkToWhereNoFileCanBeMadeIsLeftAsItIs)
     EXPECT_EQ(LinkText(folder + "/loop"), testenv::SettingsFilePath());
     EXPECT_EQ(LinkText(folder + "/chain-44"), folder + "/chain-45");
     EXPECT_FALSE(QFileInfo::exists(folder + "/chain-45"));
+}
+
+// The settings folder is where the configuration folder of the environment
+// has always put it: $XDG_CONFIG_HOME, else ".config" in $HOME.
+TEST(Settings, TheFolderIsZelkovaInTheConfigurationFolderOfTheEnvironment)
+{
+    const struct {
+        const char* what;
+        const char* config;   // XDG_CONFIG_HOME, or none: unset
+        const char* home;
+        const char* folder;
+        const char* namedBy;
+    } cases[] = {
+        {"XDG_CONFIG_HOME", "/srv/config", "/home/u", "/srv/config/ZELKOVA", "XDG_CONFIG_HOME"},
+        {"a relative XDG_CONFIG_HOME", "config", "/home/u", "config/ZELKOVA", "XDG_CONFIG_HOME"},
+        {"XDG_CONFIG_HOME empty", "", "/home/u", "/home/u/.config/ZELKOVA", "HOME"},
+        {"HOME alone", nullptr, "/home/u", "/home/u/.config/ZELKOVA", "HOME"},
+        {"HOME ending in a slash", nullptr, "/home//u/", "/home/u/.config/ZELKOVA", "HOME"},
+        {"HOME empty", nullptr, "", "//.config/ZELKOVA", "HOME"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::VariableSet config("XDG_CONFIG_HOME", c.config ? std::optional<QByteArray>(c.config) : std::nullopt);
+        const testenv::VariableSet home("HOME", QByteArray(c.home));
+        const reg::SettingsFolder folder = reg::Folder();
+        EXPECT_EQ(folder.path, QByteArray(c.folder));
+        EXPECT_EQ(QFile::decodeName(folder.path),
+                  QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/ZELKOVA");
+        EXPECT_TRUE(folder.isText);
+        EXPECT_EQ(folder.namedBy, c.namedBy);
+    }
+}
+
+// A settings folder whose path is not text, or a settings file that is a
+// link to a name that is not text, is neither read nor written: the values
+// read as their defaults and every write fails. The user's file stays byte
+// for byte, no leftover is swept, and nothing is made, in a folder or file
+// whose name reads alike least of all.
+TEST(Settings, NamesThatAreNotTextAreNeitherReadNorWritten)
+{
+    const struct {
+        const char* what;
+        QByteArray config;      // XDG_CONFIG_HOME in the test's folder
+        QByteArray ownFile;     // the user's settings, in the test's folder
+        const char* link;       // the settings file a link saying this, or none
+        QString named;          // the settings file as messages name it, in the test's folder
+    } cases[] = {
+        {"a settings folder not text", "/c\xff", "/c\xff/ZELKOVA/ZELKOVA.conf", nullptr,
+         QStringLiteral("/c\\xFF/ZELKOVA/ZELKOVA.conf")},
+        {"a link to a name not text", "/c", "/c/ZELKOVA/mine\xff.conf", "mine\xff.conf",
+         QStringLiteral("/c/ZELKOVA/ZELKOVA.conf")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray root = QFile::encodeName(testenv::MakeDir(QString("not-text-%1").arg(++n)));
+        ASSERT_EQ(::mkdir((root + c.config).constData(), 0777), 0);
+        ASSERT_EQ(::mkdir((root + c.config + "/ZELKOVA").constData(), 0777), 0);
+        for (const QByteArray& name : {c.ownFile, c.ownFile + ".~zelkova-tmp-0123abcd"})
+            ASSERT_TRUE(testenv::WriteBytes(root + name, "; mine\n[Public]\nAnalyzeFinish=True\n"));
+        if (c.link) {
+            ASSERT_EQ(::symlink(c.link, (root + c.config + "/ZELKOVA/ZELKOVA.conf").constData()), 0);
+        }
+        qputenv("XDG_CONFIG_HOME", root + c.config);
+        reg::Reopen();
+        const QStringList before = testenv::FolderTree(root);
+
+        EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish", "<default>"), "<default>");
+        EXPECT_EQ(reg::FilePath(), QFile::decodeName(root) + c.named);
+        EXPECT_EQ(reg::SaveSettingAtOnce("Public", "AnalyzeFinish", "False"), reg::WriteResult::Failed);
+        reg::SaveSetting("Input", "InputLeft", "1200");
+        EXPECT_FALSE(reg::Sync());
+        reg::Refresh();
+        QCoreApplication::processEvents();   // the event loop's write
+        reg::Reopen();
+        EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish", "<default>"), "<default>");
+        EXPECT_EQ(testenv::FolderTree(root), before);
+    }
 }
 
 // Anything of the settings file's name that is not a file (a pipe, a folder,

@@ -4,6 +4,7 @@
 #include "PreviewWindowSupport.h"
 #include "ReportTestSupport.h"
 
+#include "common/ByteNames.h"
 #include "common/FullDisk.h"
 #include "platform/PdfPages.h"
 #include "platform/SafeFileFaults.h"
@@ -584,6 +585,26 @@ TEST(Printing, PdfFileOnAFullDiskLeavesTheOldOne)
         EXPECT_EQ(testenv::ReadFile(file), old);
         EXPECT_EQ(FilesIn(disk.Path()), QStringList({QStringLiteral("filler"), QStringLiteral("report.pdf")}));
     }
+}
+
+// A file name the file dialog could not read (it holds U+FFFD) names another
+// file than the one chosen: the print fails as one into a file that cannot
+// be written, before anything is done. Nothing is written, the file whose
+// name reads as the dialog gives it included.
+TEST(Printing, APdfFileNameTheDialogCouldNotReadIsRefused)
+{
+    Printing pr;
+    const QByteArray folder = QFile::encodeName(testenv::MakeDir(QStringLiteral("pdf")));
+    for (const QByteArray& name : {QByteArray("/report\xff.pdf"), QByteArray("/report\xef\xbf\xbd.pdf")})
+        ASSERT_TRUE(testenv::WriteBytes(folder + name, "the user's own file\n"));
+    const QStringList before = testenv::FolderTree(QFile::encodeName(testenv::WorkDir()));
+    testenv::Script().saveFiles.push_back(QFile::decodeName(folder) + QStringLiteral("/report\uFFFD.pdf"));
+    Answers a;
+    a.printer = frmPrintInfoSetUp::PdfDestination();
+    pr.Print(a);
+    EXPECT_EQ(testenv::Script().messages, QStringList{QStringLiteral("message=exclamation|印刷中にエラーが発生しました。")});
+    EXPECT_EQ(testenv::FolderTree(QFile::encodeName(testenv::WorkDir())), before);
+    EXPECT_TRUE(pr.target->jobs.empty());
 }
 
 }  // namespace
