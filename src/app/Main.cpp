@@ -2,8 +2,8 @@
 
 #include "core/MakeDatabase.h"
 #include "database/MakeDatabase.h"
-#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
+#include "database/StoredResultsFlag.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"

@@ -10,7 +10,7 @@
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 #include "core/Messages.h"
-#include "core/ResultsFlag.h"
+#include "core/MarkResultsStale.h"
 #include "core/NotAvailable.h"
 #include "core/WindowHelpers.h"
 
@@ -113,7 +113,7 @@ void SelectFirstEntryBox(forms::Form* f)
 // False, after the message, when the flag cannot be stored.
 bool MarkResultsStaleForScreen()
 {
-    return StoreResultsStale(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
+    return MarkResultsStaleOrRefuse(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
 }
 
 bool OwnPlacement()

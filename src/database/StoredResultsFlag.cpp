@@ -1,4 +1,4 @@
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 
 #include <QDir>
 
