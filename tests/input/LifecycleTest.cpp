@@ -7,6 +7,7 @@
 #include "common/LockHolder.h"
 #include "database/WorkingFiles.h"
 #include "platform/DataGrid.h"
+#include "platform/FileIdentity.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
@@ -204,8 +205,9 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
     EXPECT_TRUE(s->IsLoaded());
     EXPECT_TRUE(testenv::Script().messages.isEmpty());
     EXPECT_EQ(QFileInfo(testenv::SettingsFilePath()).symLinkTarget(), target);
-    EXPECT_EQ(testenv::ReadFile(target),
-              "[Public]\nAnalyzeFinish=False\nAnalyzeFolder=" + QDir::current().canonicalPath().toUtf8() + "\n");
+    EXPECT_EQ(testenv::ReadFile(target), "[Public]\nAnalyzeFinish=False\nAnalyzeFolder=" +
+                                             QDir::current().canonicalPath().toUtf8() + "\nAnalyzeFolderID=" +
+                                             files::IdentityOf(".")->Text().toUtf8() + "\n");
     AddNode(s, "4");
     s->cmdCancel_Click();
     EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
