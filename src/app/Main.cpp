@@ -2,8 +2,9 @@
 
 #include "core/MakeDatabase.h"
 #include "database/MakeDatabase.h"
-#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
+#include "database/StoredResultsFlag.h"
+#include "platform/FileIdentity.h"
 #include "platform/PathText.h"
 #include "platform/PrintLeftovers.h"
 #include "platform/Settings.h"
@@ -127,11 +128,12 @@ bool FoldersCanBeNamed()
 // own: this copy tells the user and ends without touching anything.
 bool ClaimWorkingFolder()
 {
-    const QString folder = QDir::currentPath();
-    if (Program().WorkingFolderClaim && Program().WorkingFolderClaim->Covers(folder)) return true;
+    if (Program().WorkingFolderClaim && Program().WorkingFolderClaim->Covers()) return true;
     files::FolderClaim::Outcome outcome{};
-    auto claim = std::make_unique<files::FolderClaim>(folder, outcome);
+    auto claim = std::make_unique<files::FolderClaim>(outcome);
     if (outcome == files::FolderClaim::Outcome::HeldElsewhere) {
+        // The folder by the text of its path, as the system names it now.
+        const QString folder = files::WorkingFolderPath().value_or(QStringLiteral("."));
         ui::Beep();
         Program().MsgResult = ui::MsgBox(QStringLiteral("作業フォルダ %1 では、別に起動している ZELKOVA が作業中です。\r\n"
                                                         "一つのフォルダで二つの ZELKOVA を同時に使うことはできません。\r\n"
@@ -140,7 +142,8 @@ bool ClaimWorkingFolder()
                                          ui::Icon::Exclamation, AppTitle);
         return false;
     }
-    // Where the file system keeps no such locks, the copy works without.
+    // Where the file system keeps no such locks, or the folder cannot be
+    // read, the copy works without.
     Program().WorkingFolderClaim = std::move(claim);
     return true;
 }

@@ -2,7 +2,7 @@
 
 #include "app/ProjectFiles.h"
 #include "app/RunAnalysis.h"
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 #include "input/InputStart.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"

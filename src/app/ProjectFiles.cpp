@@ -1,7 +1,7 @@
 #include "app/ProjectFiles.h"
 
 #include "core/MakeDatabase.h"
-#include "core/ResultsFlag.h"
+#include "core/MarkResultsStale.h"
 #include "database/WorkingFiles.h"
 
 #include "platform/Database.h"
@@ -205,7 +205,7 @@ void OpenProject()
     }
     // The results of the project before are not those of the one opened: the
     // flag says so on disk before the database is replaced.
-    if (status == lzh::Status::Ok && !StoreResultsStale(QStringLiteral("工事データを読み込めません"))) {
+    if (status == lzh::Status::Ok && !MarkResultsStaleOrRefuse(QStringLiteral("工事データを読み込めません"))) {
         QFile::remove(opening);
         return;
     }

@@ -5,8 +5,8 @@
 #include "analysis/ScratchFiles.h"
 #include "analysis/SolveFrame.h"
 #include "core/ProgramState.h"
-#include "database/ResultsFlagSetting.h"
-#include "core/ResultsFlag.h"
+#include "database/StoredResultsFlag.h"
+#include "core/MarkResultsStale.h"
 #include "core/frmAnalyze.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
@@ -84,7 +84,7 @@ void RunAnalysis()
 {
     // The result tables are rewritten from here on: until the run ends well
     // they are not current, also after a crash.
-    if (!StoreResultsStale(QStringLiteral("計算を実行できません"))) return;
+    if (!MarkResultsStaleOrRefuse(QStringLiteral("計算を実行できません"))) return;
     ShowAnalysisProgress(QStringLiteral("START"));
     bool finished = false;
     try {

@@ -4,7 +4,7 @@
 // reaches the one in force.
 #pragma once
 
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
 

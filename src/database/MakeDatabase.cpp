@@ -1,7 +1,7 @@
 #include "database/MakeDatabase.h"
 
-#include "database/ResultsFlagSetting.h"
 #include "database/Schema.h"
+#include "database/StoredResultsFlag.h"
 #include "platform/Database.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"

@@ -65,8 +65,7 @@ bool IsOwnTemporaryName(const QString& name, const QString& prefix)
 }
 
 // True when `name` is the safe writer's temporary file beside one of the
-// report's and the views' own files, or the new copy of an input screen's
-// backup being made.
+// report's and the views' own files, or beside an input screen's backup.
 bool IsWorkFileTemporaryName(const QString& name)
 {
     return files::IsTemporaryNameOf(name, kPreviewInfoFile) || files::IsTemporaryNameOf(name, kViewParameterFile) ||
@@ -77,8 +76,8 @@ bool IsWorkFileTemporaryName(const QString& name)
 
 void RemoveLeftoverTemporaries()
 {
+    // The working folder itself, never by its name decoded and encoded again.
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
-    // The folder listed by ".", not by its path read as text.
     for (const QString& name : QDir(QStringLiteral(".")).entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
             IsWorkFileTemporaryName(name))

@@ -10,7 +10,7 @@
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 #include "core/Messages.h"
-#include "core/ResultsFlag.h"
+#include "core/MarkResultsStale.h"
 #include "core/NotAvailable.h"
 #include "core/WindowHelpers.h"
 
@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 
-#include <cstdio>
 #include <map>
 
 namespace {
@@ -53,16 +52,14 @@ const ToolTip kToolTips[] = {
 };
 
 
-// Replaces `to` by a byte copy of `from`, synced to disk: the copy is what a
-// crash falls back on. False, with no copy left, when it cannot.
-bool CopyReplacing(const QString& from, const QString& to)
+// Writes the screen's backup: a byte copy of the working file, synced to
+// disk, that a crash falls back on. It is a work file: written by the safe
+// writer beside itself in the working folder, so that nothing outside that
+// folder is needed, and a link of its name is replaced, never written
+// through. A copy that cannot be written leaves the backup as it was.
+bool WriteInputBackup()
 {
-    if (!QFile::exists(from)) return false;
-    if (QFile::exists(to) && !QFile::remove(to)) return false;
-    if (!QFile::copy(from, to)) return false;
-    if (files::SyncToDisk(to)) return true;
-    QFile::remove(to);
-    return false;
+    return files::CopyWholeFile(kWorkingDatabase, kBackupDatabase, files::Link::Replace);
 }
 
 void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }
@@ -113,7 +110,7 @@ void SelectFirstEntryBox(forms::Form* f)
 // False, after the message, when the flag cannot be stored.
 bool MarkResultsStaleForScreen()
 {
-    return StoreResultsStale(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
+    return MarkResultsStaleOrRefuse(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
 }
 
 bool OwnPlacement()
@@ -148,7 +145,10 @@ bool StartInputForm()
         return false;
     }
 
-    if (!CopyReplacing(kWorkingDatabase, kBackupDatabase)) {
+    if (!WriteInputBackup()) {
+        // No copy stays behind: the next start would offer it as a crashed
+        // screen's.
+        QFile::remove(kBackupDatabase);
         ShowDatabaseAccessMessage();
         return false;
     }
@@ -331,14 +331,9 @@ void MarkResultsStaleForGood()
 bool RefreshInputBackup()
 {
     if (!Program().InputBackupTaken) return true;
-    // The new copy is complete before it replaces the old one; its name
-    // bears the mark of the program's temporary files, so that one a kill
-    // left behind goes at the next start.
-    const QString fresh = files::TemporaryNameOf(kBackupDatabase);
-    const bool ok = CopyReplacing(kWorkingDatabase, fresh) &&
-                    std::rename(QFile::encodeName(fresh).constData(), QFile::encodeName(kBackupDatabase).constData()) == 0;
-    if (!ok) {
-        QFile::remove(fresh);
+    // The new copy replaces the old one only once it is whole: one cut short
+    // leaves the old copy in place.
+    if (!WriteInputBackup()) {
         ShowDatabaseAccessMessage();
         return false;
     }

@@ -1,5 +1,7 @@
 #include "platform/FolderLock.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -9,7 +11,6 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace files {
@@ -135,8 +136,11 @@ std::optional<bool> ClaimedElsewhere(int fd)
     return probe.l_type != F_UNLCK;
 }
 
-// Claims the folder open as `fd`.
-FolderClaim::Outcome Claim(int fd, const QString& folder)
+// The working folder, as the claim opens it.
+const QString kWorkingFolder = QStringLiteral(".");
+
+// Claims the working folder, open as `fd`.
+FolderClaim::Outcome Claim(int fd)
 {
     std::optional<bool> elsewhere = ClaimedElsewhere(fd);
     if (!elsewhere) return FolderClaim::Outcome::NoLocks;
@@ -146,7 +150,7 @@ FolderClaim::Outcome Claim(int fd, const QString& folder)
     // after it. A compaction holds that lock only in a copy that claimed the
     // folder, which the look above saw; a wait that still ends without the
     // lock goes on without, as where there is no such lock at all.
-    const FolderLock turn(folder, 5000);
+    const FolderLock turn(kWorkingFolder, 5000);
     elsewhere = ClaimedElsewhere(fd);
     if (!elsewhere) return FolderClaim::Outcome::NoLocks;
     if (*elsewhere) return FolderClaim::Outcome::HeldElsewhere;
@@ -159,12 +163,14 @@ FolderClaim::Outcome Claim(int fd, const QString& folder)
 
 }  // namespace
 
-FolderClaim::FolderClaim(const QString& folder, Outcome& outcome)
+FolderClaim::FolderClaim(Outcome& outcome)
 {
     outcome = Outcome::NoLocks;
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A folder that can be written but not read does not open: it stays
+    // unclaimed, as on a file system without locks.
+    const int fd = ::open(QFile::encodeName(kWorkingFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
-    outcome = Claim(fd, folder);
+    outcome = Claim(fd);
     if (outcome == Outcome::Claimed) fd_ = fd;
     else ::close(fd);
 }
@@ -174,19 +180,16 @@ FolderClaim::~FolderClaim()
     if (fd_ >= 0) ::close(fd_);  // the claim goes with the open
 }
 
-bool FolderClaim::Covers(const QString& folder) const
+bool FolderClaim::Covers() const
 {
-    struct stat held {}, asked {};
-    return fd_ >= 0 && ::fstat(fd_, &held) == 0 && ::stat(QFile::encodeName(folder).constData(), &asked) == 0 &&
-           held.st_dev == asked.st_dev && held.st_ino == asked.st_ino;
+    const std::optional<FileIdentity> held = IdentityOf(fd_);
+    return held && held == IdentityOf(kWorkingFolder);
 }
 
 bool SameFolder(const QString& a, const QString& b)
 {
-    struct stat first {}, second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    const std::optional<FileIdentity> first = IdentityOf(a);
+    return first && first == IdentityOf(b);
 }
 
 }  // namespace files

@@ -93,6 +93,13 @@ std::optional<QByteArray> CurrentFolderBytes()
     return bytes;
 }
 
+std::optional<QString> WorkingFolderPath()
+{
+    const std::optional<QByteArray> bytes = CurrentFolderBytes();
+    if (!bytes || !IsText(*bytes)) return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
 bool IsReadableChosenName(const QString& name) { return !name.contains(QChar::ReplacementCharacter); }
 
 }  // namespace files

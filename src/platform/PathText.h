@@ -27,6 +27,10 @@ QString ShownName(QByteArrayView bytes);
 // The path of the current folder as the system gives it, bytes; none when it
 // cannot (the folder was removed).
 std::optional<QByteArray> CurrentFolderBytes();
+// The same as text (a rename under the running program gives the new name);
+// none when the folder has none, as when it was removed, or when its path is
+// not text.
+std::optional<QString> WorkingFolderPath();
 
 // False for a name a file dialog gave that holds U+FFFD: what a desktop's
 // file dialog gives for a name it could not read, which names another

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace files {
 
@@ -205,10 +206,16 @@ bool SafeFile::Commit()
 
 bool SafeFile::MakeReady()
 {
-    // The permissions of the file it replaces (a link replaced has none to give).
+    // The permissions asked for, else those of the file it replaces (a link
+    // replaced has none to give).
     struct stat old {};
-    if (::lstat(Native(target_).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
-        ::fchmod(fd_, old.st_mode & 07777) != 0) {
+    if (permissions_) {
+        if (::fchmod(fd_, *permissions_ & 07777) != 0) {
+            Fail();
+            return false;
+        }
+    } else if (::lstat(Native(target_).constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+               ::fchmod(fd_, old.st_mode & 07777) != 0) {
         Fail();
         return false;
     }
@@ -295,6 +302,40 @@ bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error
     return written;
 }
 
+bool CopyWholeFile(const QString& source, const QString& target, Link link, QString* error)
+{
+    SafeFile file(target, link);
+    QString reason;
+    const auto failed = [&reason] {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    };
+    const int from = ::open(Native(source).constData(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    bool copied = from >= 0 && ::fstat(from, &st) == 0 ? true : failed();
+    if (copied) {
+        file.SetPermissions(st.st_mode);
+        copied = file.Open();
+    }
+    // Streamed in blocks, so that a database of any size takes little memory.
+    std::vector<char> block(copied ? 256 * 1024 : 0);
+    while (copied) {
+        const ssize_t n = ::read(from, block.data(), block.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            copied = n == 0 || failed();
+            break;
+        }
+        copied = file.Write(block.data(), static_cast<size_t>(n));
+    }
+    if (from >= 0) ::close(from);
+    copied = copied && file.Commit();
+    if (!copied && error)
+        *error = QStringLiteral("%1 cannot be copied to %2: %3")
+                     .arg(source, target, reason.isEmpty() ? file.ErrorString() : reason);
+    return copied;
+}
+
 namespace {
 
 // What comes between the target and the digits of a temporary name.
@@ -338,14 +379,6 @@ bool ReplaceWith(const QString& source, const QString& target, bool keepPermissi
     if (FaultAccess::Fails(FailingStep::Rename, target) || std::rename(from.constData(), to.constData()) != 0) return false;
     SyncFolderOf(target);
     return true;
-}
-
-bool SyncToDisk(const QString& path)
-{
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 void SyncFolderOf(const QString& path)

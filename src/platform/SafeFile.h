@@ -51,6 +51,9 @@ public:
     void Discard();
     // Why the last Open, Write or Commit failed, as the system says it.
     QString ErrorString() const { return error_; }
+    // The new file gets `permissions` in place of those of the file it
+    // replaces.
+    void SetPermissions(unsigned permissions) { permissions_ = permissions; }
 
 private:
     void Fail();
@@ -67,6 +70,7 @@ private:
     int linkError_ = 0;      // why the chain of links ends in no file (ELOOP)
     bool ok_ = false;
     qint64 written_ = 0;
+    std::optional<unsigned> permissions_;
 };
 
 // A SafeFile as the output device of a writer that takes one (the PDF
@@ -104,6 +108,13 @@ private:
 bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error = nullptr,
                     Link link = Link::Follow);
 
+// Writes a byte copy of the file `source` (read through links) as the whole
+// file `target` through a SafeFile, with the source's permissions, synced to
+// disk; nothing but the target's folder is written. False when anything
+// failed: the old target is then as it was, and `error`, when given, names
+// the files and the reason.
+bool CopyWholeFile(const QString& source, const QString& target, Link link, QString* error = nullptr);
+
 // The mark in the name of every temporary or scratch file the program makes,
 // one that no person gives a file of their own: what a killed run left
 // behind is told from the user's files by it, and only names that carry it
@@ -135,9 +146,6 @@ QString RandomHexDigits();
 // was, and `source` is still there.
 bool ReplaceWith(const QString& source, const QString& target, bool keepPermissions,
                  const std::function<bool()>& beforeRename = {});
-
-// Flushes a written file's data to disk; false when that fails.
-bool SyncToDisk(const QString& path);
 
 // Syncs the folder that holds `path`, so that a rename in it lasts.
 void SyncFolderOf(const QString& path);

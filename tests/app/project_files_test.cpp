@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/lzh/LzhArchive.h"
 #include "app/ProjectFiles.h"
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 
 #include <QDir>

@@ -15,7 +15,12 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <optional>
+#include <sys/mount.h>
+#include <unistd.h>
 
 using testenv::After;
 using testenv::ProbeSession;
@@ -164,6 +169,37 @@ TEST(TwoCopies, AFolderReachedThroughALinkIsTheSameFolder)
     EXPECT_TRUE(HasNode(dir, 99));
 }
 
+// A copy refused by the claim writes nothing, the settings file included,
+// whether the first copy has a screen open or not.
+TEST(TwoCopies, ARefusedCopyLeavesTheSettingsByteForByte)
+{
+    const struct {
+        const char* what;
+        QStringList first;  // what the first copy does before the second starts
+    } cases[] = {
+        {"no screen open", {"analyse"}},
+        {"a screen open", {"analyse", "dispatch:10202"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = FrameProject(QStringLiteral("refused%1").arg(n++));
+        ProbeSession first(dir);
+        for (const QString& command : c.first) first.Run(command);
+        const QStringList before = FolderState(dir);
+        const QByteArray settingsBefore = testenv::ReadFile(testenv::SettingsFilePath());
+        ASSERT_FALSE(settingsBefore.isEmpty());
+        ProbeSession second(dir, {QStringLiteral("answer:no")});
+        EXPECT_EQ(testenv::Matching(second.Started(), QStringLiteral("message=")),
+                  QStringList{FolderTakenMessage(QDir(dir).canonicalPath())});
+        EXPECT_TRUE(second.Ended());
+        EXPECT_EQ(testenv::ReadFile(testenv::SettingsFilePath()), settingsBefore);
+        EXPECT_EQ(FolderState(dir), before);
+        EXPECT_EQ(Value(first.Run(QStringLiteral("results")), QStringLiteral("results")),
+                  c.first.size() == 1 ? QStringLiteral("current") : QStringLiteral("stale"));
+    }
+}
+
 // A copy killed with a screen open leaves its backup: the next copy asks
 // whether to go back to it, and does as answered.
 TEST(TwoCopies, ACopyKilledWithAScreenOpenLeavesTheQuestion)
@@ -193,7 +229,8 @@ TEST(TwoCopies, EachCopysResultsFlagSpeaksForItsOwnProject)
 {
     struct Step {
         char copy;             // 'A' or 'B'
-        const char* command;   // a probe command, or "restart": the copy ends and starts again
+        const char* command;   // a probe command; "kill": the copy is killed; "restart[ ANSWER]":
+                               // the copy ends and starts again, its start's question answered
     };
     struct Case {
         const char* what;
@@ -214,6 +251,10 @@ TEST(TwoCopies, EachCopysResultsFlagSpeaksForItsOwnProject)
         {"B cancels a screen after A's analysis", {{'A', "analyse"}, {'B', "dispatch:10202"}, {'B', "press:cmdCancel"}}, true,
          false},
         {"B clears its project after A's analysis", {{'A', "analyse"}, {'B', "clear:yes"}}, true, false},
+        {"B is killed with a screen open after A's analysis, and its next start answered いいえ",
+         {{'A', "analyse"}, {'B', "dispatch:10202"}, {'B', "kill"}, {'B', "restart answer:no"}}, true, false},
+        {"B is killed with a screen open after A's analysis, and its next start answered はい",
+         {{'A', "analyse"}, {'B', "dispatch:10202"}, {'B', "kill"}, {'B', "restart answer:yes"}}, true, false},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -226,12 +267,23 @@ TEST(TwoCopies, EachCopysResultsFlagSpeaksForItsOwnProject)
         auto copyA = std::make_unique<ProbeSession>(a), copyB = std::make_unique<ProbeSession>(b);
         for (const Step& step : c.steps) {
             std::unique_ptr<ProbeSession>& copy = step.copy == 'A' ? copyA : copyB;
-            if (step.command == std::string("restart")) {
-                copy.reset();
-                copy = std::make_unique<ProbeSession>(step.copy == 'A' ? a : b);
+            const QString command = QString::fromUtf8(step.command);
+            if (command == QLatin1String("kill")) {
+                copy->Kill();
                 continue;
             }
-            const QStringList out = copy->Run(QString::fromUtf8(step.command));
+            if (command.startsWith(QLatin1String("restart"))) {
+                copy.reset();
+                const QStringList answers = command.split(u' ').mid(1);
+                copy = std::make_unique<ProbeSession>(step.copy == 'A' ? a : b, answers);
+                EXPECT_FALSE(copy->Ended()) << step.command;
+                // An answer is given to the question a killed screen leaves.
+                if (!answers.isEmpty()) {
+                    EXPECT_EQ(testenv::Matching(copy->Started(), QStringLiteral("message=")), QStringList{kCrashQuestion});
+                }
+                continue;
+            }
+            const QStringList out = copy->Run(command);
             EXPECT_TRUE(testenv::Matching(out, QStringLiteral("error=")).isEmpty()) << step.command;
         }
         EXPECT_EQ(ReportOpens(*copyA), c.aCurrent);
@@ -244,6 +296,93 @@ TEST(TwoCopies, EachCopysResultsFlagSpeaksForItsOwnProject)
         EXPECT_EQ(ReportOpens(*copyA), c.aCurrent);
         EXPECT_EQ(ReportOpens(*copyB), c.bCurrent);
     }
+}
+
+namespace {
+
+// A bind mount of `from` on `to` for the mount's life; unmounted in every
+// path, so that a failed check leaves no mount behind.
+class BindMount {
+public:
+    BindMount(const QString& from, const QString& to) : to_(QFile::encodeName(to))
+    {
+        if (::mount(QFile::encodeName(from).constData(), to_.constData(), nullptr, MS_BIND, nullptr) == 0) mounted_ = true;
+        else why_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~BindMount()
+    {
+        if (mounted_) ::umount2(to_.constData(), MNT_DETACH);
+    }
+    BindMount(const BindMount&) = delete;
+    BindMount& operator=(const BindMount&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString Why() const { return why_; }
+
+private:
+    QByteArray to_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+}  // namespace
+
+// An edit committed in the folder reached by another name makes its results
+// stale: the flag knows the folder by what it is as well as by its name. The
+// folder is renamed under the copy that analyses and edits (and named back),
+// reached through a link, or through a bind mount (as root only).
+TEST(TwoCopies, AnEditUnderAnotherNameOfTheFolderMakesItsResultsStale)
+{
+    enum class Way { Renamed, Link, BindMount };
+    const struct {
+        const char* what;
+        Way way;
+    } cases[] = {{"renamed under the running copy", Way::Renamed}, {"a link", Way::Link}, {"a bind mount", Way::BindMount}};
+    QStringList skipped;
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = FrameProject(QStringLiteral("p%1").arg(n));
+        const QString other = testenv::WorkDir() + QStringLiteral("/other%1").arg(n++);
+        std::optional<BindMount> mount;
+        if (c.way == Way::Link) {
+            ASSERT_TRUE(QFile::link(dir, other));
+        }
+        if (c.way == Way::BindMount) {
+            if (::geteuid() != 0) {
+                skipped << QStringLiteral("a bind mount needs root (the tests run as uid %1)").arg(::geteuid());
+                continue;
+            }
+            ASSERT_TRUE(QDir().mkdir(other));
+            mount.emplace(dir, other);
+            if (!mount->Mounted()) {
+                skipped << QStringLiteral("the system refused a bind mount: ") + mount->Why();
+                continue;
+            }
+        }
+        if (c.way == Way::Renamed) {
+            ProbeSession copy(dir);
+            copy.Run(QStringLiteral("analyse"));
+            ASSERT_TRUE(QDir().rename(dir, other));
+            AddNode99(copy);
+            copy.Run(QStringLiteral("press:Cmd登録"));
+            ASSERT_TRUE(QDir().rename(other, dir));
+            EXPECT_EQ(Value(copy.Run(QStringLiteral("results")), QStringLiteral("results")), QStringLiteral("stale"));
+        } else {
+            {
+                ProbeSession copy(dir);
+                copy.Run(QStringLiteral("analyse"));
+                EXPECT_TRUE(ReportOpens(copy));
+            }
+            ProbeSession copy(other);
+            AddNode99(copy);
+            copy.Run(QStringLiteral("press:Cmd登録"));
+        }
+        ProbeSession next(dir);
+        EXPECT_EQ(Value(next.Run(QStringLiteral("results")), QStringLiteral("results")), QStringLiteral("stale"));
+        EXPECT_FALSE(ReportOpens(next));
+        EXPECT_TRUE(HasNode(dir, 99));
+    }
+    if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 // While a copy in another folder has a screen open, the results of a project
@@ -265,18 +404,24 @@ TEST(TwoCopies, AnotherCopysOpenScreenLeavesTheResultsCurrent)
     EXPECT_TRUE(ReportOpens(copyA));
 }
 
-// A flag written before it named a folder reads as not current: one more
-// analysis, never old numbers.
+// A flag written before it named the folder by identity (or before it named
+// a folder at all) reads as not current: one more analysis, never old
+// numbers.
 TEST(TwoCopies, AFlagThatNamesNoFolderIsNotCurrent)
 {
-    const QString dir = FrameProject(QStringLiteral("old"));
-    reg::DeleteSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFolder"));
-    reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
-    ASSERT_TRUE(reg::Sync());
-    ProbeSession copy(dir);
-    EXPECT_FALSE(ReportOpens(copy));
-    copy.Run(QStringLiteral("analyse"));
-    EXPECT_TRUE(ReportOpens(copy));
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "named by its path alone" : "naming no folder");
+        const QString dir = FrameProject(named ? QStringLiteral("old-named") : QStringLiteral("old"));
+        if (named) reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFolder"), QDir(dir).canonicalPath());
+        else reg::DeleteSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFolder"));
+        reg::DeleteSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFolderID"));
+        reg::SaveSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"), QStringLiteral("True"));
+        ASSERT_TRUE(reg::Sync());
+        ProbeSession copy(dir);
+        EXPECT_FALSE(ReportOpens(copy));
+        copy.Run(QStringLiteral("analyse"));
+        EXPECT_TRUE(ReportOpens(copy));
+    }
 }
 
 // What one copy alone does to its own results: an analysis makes them

@@ -1,5 +1,5 @@
 #include "common/BuildingProject.h"
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 
 #include "analysis/AnalysisFailure.h"
 #include "analysis/AnalysisState.h"

@@ -1,5 +1,5 @@
 #include "common/TableFixture.h"
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 
 #include "common/NewProject.h"
 #include "common/ResultFields.h"

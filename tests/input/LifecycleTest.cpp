@@ -7,6 +7,7 @@
 #include "common/LockHolder.h"
 #include "database/WorkingFiles.h"
 #include "platform/DataGrid.h"
+#include "platform/FileIdentity.h"
 #include "platform/SafeFile.h"
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
@@ -22,9 +23,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -204,8 +212,9 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
     EXPECT_TRUE(s->IsLoaded());
     EXPECT_TRUE(testenv::Script().messages.isEmpty());
     EXPECT_EQ(QFileInfo(testenv::SettingsFilePath()).symLinkTarget(), target);
-    EXPECT_EQ(testenv::ReadFile(target),
-              "[Public]\nAnalyzeFinish=False\nAnalyzeFolder=" + QDir::current().canonicalPath().toUtf8() + "\n");
+    EXPECT_EQ(testenv::ReadFile(target), "[Public]\nAnalyzeFinish=False\nAnalyzeFolder=" +
+                                             QDir::current().canonicalPath().toUtf8() + "\nAnalyzeFolderID=" +
+                                             files::IdentityOf(".")->Text().toUtf8() + "\n");
     AddNode(s, "4");
     s->cmdCancel_Click();
     EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
@@ -319,6 +328,174 @@ TEST_F(Lifecycle, ARefreshedBackupLeftByAKillGoesAtTheNextStart)
     RemoveLeftoverTemporaries();
     for (const QString& name : made) EXPECT_FALSE(QFileInfo::exists(name)) << name.toStdString();
     EXPECT_TRUE(QFile::exists(kBackupDatabase));
+}
+
+namespace {
+
+// TMPDIR set to `folder` for the object's life, and put back after.
+class TemporaryFolderSetting {
+public:
+    explicit TemporaryFolderSetting(const QString& folder)
+        : was_(qgetenv("TMPDIR")), set_(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(folder));
+    }
+    ~TemporaryFolderSetting()
+    {
+        if (set_) qputenv("TMPDIR", was_);
+        else qunsetenv("TMPDIR");
+    }
+    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
+    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
+
+private:
+    QByteArray was_;
+    bool set_;
+};
+
+// A small memory file system mounted on a folder for the object's life, and
+// unmounted in every path.
+class SmallMemoryFileSystem {
+public:
+    SmallMemoryFileSystem(const QString& folder, bool readOnly) : at_(QFile::encodeName(folder))
+    {
+        mounted_ = QDir().mkpath(folder) &&
+                   ::mount("tmpfs", at_.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=1m") == 0;
+        if (!mounted_) why_ = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~SmallMemoryFileSystem()
+    {
+        if (mounted_) ::umount2(at_.constData(), MNT_DETACH);
+    }
+    SmallMemoryFileSystem(const SmallMemoryFileSystem&) = delete;
+    SmallMemoryFileSystem& operator=(const SmallMemoryFileSystem&) = delete;
+    bool Mounted() const { return mounted_; }
+    QString Why() const { return why_; }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+    QString why_;
+};
+
+// The working folder changed to a new folder of the bytes `name` (beside
+// the test's own, holding a copy of its database) for the object's life;
+// after, back and the folder removed. By its bytes, as a name that does not
+// read as text must be: Qt would remove a folder of another name.
+class InFolderNamed {
+public:
+    explicit InFolderNamed(const QByteArray& name)
+        : folder_("../" + name), back_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        const QByteArray database = testenv::ReadFile(kWorkingDatabase);
+        made_ = ::mkdir(folder_.constData(), 0755) == 0;
+        entered_ = made_ && ::chdir(folder_.constData()) == 0 && testenv::WriteFile(kWorkingDatabase, database);
+    }
+    ~InFolderNamed()
+    {
+        if (DIR* dir = entered_ ? ::opendir(".") : nullptr) {
+            while (const dirent* entry = ::readdir(dir))
+                if (entry->d_type != DT_DIR) ::unlink(entry->d_name);
+            ::closedir(dir);
+        }
+        if (back_ >= 0 && ::fchdir(back_) == 0 && made_) ::rmdir(folder_.constData());
+        if (back_ >= 0) ::close(back_);
+    }
+    InFolderNamed(const InFolderNamed&) = delete;
+    InFolderNamed& operator=(const InFolderNamed&) = delete;
+    bool Entered() const { return entered_; }
+
+private:
+    QByteArray folder_;
+    int back_;
+    bool made_ = false;
+    bool entered_ = false;
+};
+
+}  // namespace
+
+// The screens' backup is written by the safe writer in the working folder
+// alone: a temporary folder that is missing, on another file system or
+// that cannot be written stops no screen, and nothing goes there. The
+// screens go by relative names, so that a working folder whose name does not
+// read as text (which the start refuses) does not send the backup elsewhere
+// either.
+TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
+{
+    const QString outside = QFileInfo(testenv::WorkDir()).path();
+    const bool root = ::geteuid() == 0;
+    struct stat here {}, shm {};
+    ASSERT_EQ(::stat(".", &here), 0);
+    const bool shmElsewhere = ::stat("/dev/shm", &shm) == 0 && shm.st_dev != here.st_dev &&
+                              ::access("/dev/shm", W_OK) == 0;
+    QStringList skipped;
+    enum class Temporary { Missing, OnAnotherFileSystem, Unwritable };
+    for (const QByteArray& folderName : {QByteArray(), QByteArray("\xff\x8d\x5c")}) {
+        for (const Temporary kind : {Temporary::Missing, Temporary::OnAnotherFileSystem, Temporary::Unwritable}) {
+            const char* what = kind == Temporary::Missing              ? "a missing temporary folder"
+                               : kind == Temporary::OnAnotherFileSystem ? "a temporary folder on another file system"
+                                                                         : "a temporary folder that cannot be written";
+            SCOPED_TRACE(std::string(what) + (folderName.isEmpty() ? "" : ", a working folder not named as text"));
+            const QString row = QStringLiteral("%1-%2").arg(int(kind)).arg(folderName.isEmpty() ? 0 : 1);
+            QString temporary = outside + QStringLiteral("/tmp-") + row;
+            std::optional<SmallMemoryFileSystem> memory;
+            std::optional<QTemporaryDir> shared;
+            switch (kind) {
+            case Temporary::Missing:
+                break;
+            case Temporary::OnAnotherFileSystem:
+                if (root) {
+                    memory.emplace(temporary, false);
+                } else if (shmElsewhere) {
+                    shared.emplace(QStringLiteral("/dev/shm/zelkova-test-XXXXXX"));
+                    temporary = shared->path();
+                } else {
+                    skipped << QStringLiteral("no other file system for the temporary folder (not root, and "
+                                              "/dev/shm is none)");
+                    continue;
+                }
+                break;
+            case Temporary::Unwritable:
+                if (root) {
+                    memory.emplace(temporary, true);
+                } else {
+                    ASSERT_TRUE(QDir().mkpath(temporary));
+                    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0500), 0);
+                }
+                break;
+            }
+            if (memory && !memory->Mounted()) {
+                skipped << QStringLiteral("the system refused a memory file system: ") + memory->Why();
+                continue;
+            }
+            const TemporaryFolderSetting setting(temporary);
+            std::optional<InFolderNamed> in;
+            if (!folderName.isEmpty()) {
+                in.emplace(folderName + row.toLatin1());
+                ASSERT_TRUE(in->Entered());
+            }
+            const QString before = testenv::FileHash(kWorkingDatabase);
+            testenv::ResetScript();
+            Program().ScreenCode = ScreenNodeCoordinates;
+            ASSERT_TRUE(StartInputForm());
+            auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+            ASSERT_NE(s, nullptr);
+            EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+            EXPECT_EQ(testenv::FileHash(kBackupDatabase), before);
+            EXPECT_EQ(testenv::FilesIn(), QStringList({kWorkingDatabase, kBackupDatabase}));
+            // A refresh ("上書き保存") writes the backup the same way.
+            AddNode(s, "99");
+            ASSERT_TRUE(RefreshInputBackup());
+            const QString refreshed = testenv::FileHash(kWorkingDatabase);
+            EXPECT_EQ(testenv::FileHash(kBackupDatabase), refreshed);
+            s->cmdCancel_Click();
+            EXPECT_EQ(testenv::FileHash(kWorkingDatabase), refreshed);
+            EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
+            if (kind == Temporary::Missing) EXPECT_FALSE(QFileInfo::exists(temporary));
+            else EXPECT_TRUE(QDir(temporary).isEmpty());
+        }
+    }
+    if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
 TEST_F(Lifecycle, TheProgramGoesOnWhileTheMenuReplacesTheScreen)

@@ -8,6 +8,7 @@
 #include "common/LockHolder.h"
 #include "common/TestEnv.h"
 #include "platform/FolderLock.h"
+#include "platform/SafeFileFaults.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -240,6 +242,65 @@ TEST(SafeFile, ALinkWhoseTargetIsNotTextEndsInNoFile)
                               QString::fromLatin1(QCryptographicHash::hash("written", QCryptographicHash::Sha256).toHex())))
         << tree.join(u'\n').toStdString();
     EXPECT_EQ(tree.size(), before.size() + 4) << tree.join(u'\n').toStdString();
+}
+
+// A whole-file copy streams the source through the safe writer: the copy is
+// byte for byte, takes the source's permissions and replaces a link of its
+// name, not what the link points to; one that fails on the way (a full disk,
+// a source that cannot be read) leaves the old target as it was and nothing
+// beside it.
+TEST(SafeFile, AWholeFileCopyIsWholeOrNothing)
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("copy"));
+    const QString source = dir + QStringLiteral("/source.mdb");
+    const QString target = dir + QStringLiteral("/copy.mdb");
+    QByteArray bytes;
+    for (int i = 0; i < 700 * 1024; ++i) bytes.append(static_cast<char>(i * 7 % 251));
+    ASSERT_TRUE(testenv::WriteFile(source, bytes));
+    ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0640), 0);
+    const QByteArray old("the copy before");
+    const QString elsewhere = testenv::MakeDir(QStringLiteral("copy-elsewhere")) + QStringLiteral("/kept");
+    ASSERT_TRUE(testenv::WriteFile(elsewhere, old));
+    const QStringList whole{QStringLiteral("copy.mdb"), QStringLiteral("source.mdb")};
+
+    const struct {
+        const char* what;
+        bool targetIsALink;
+        std::function<std::shared_ptr<void>()> fault;
+        const char* source;
+        bool copied;
+    } cases[] = {
+        {"over a file", false, nullptr, "source.mdb", true},
+        {"over a link", true, nullptr, "source.mdb", true},
+        {"a disk that fills up half-way", false,
+         [&target] { return std::make_shared<files::InjectedWriteFailure>(files::FailingStep::Write, 300 * 1024, target); },
+         "source.mdb", false},
+        {"a failing sync", false,
+         [] { return std::make_shared<files::InjectedWriteFailure>(files::FailingStep::Sync); }, "source.mdb", false},
+        {"a source that is not there", false, nullptr, "missing.mdb", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(target);
+        if (c.targetIsALink) ASSERT_TRUE(QFile::link(elsewhere, target));
+        else ASSERT_TRUE(testenv::WriteFile(target, old));
+        QString error;
+        {
+            const std::shared_ptr<void> fault = c.fault ? c.fault() : nullptr;
+            EXPECT_EQ(files::CopyWholeFile(dir + QLatin1Char('/') + QLatin1String(c.source), target, files::Link::Replace,
+                                           &error),
+                      c.copied);
+        }
+        EXPECT_EQ(FilesIn(dir), whole);
+        EXPECT_EQ(testenv::ReadFile(elsewhere), old);
+        EXPECT_EQ(QFileInfo(target).isSymLink(), c.targetIsALink && !c.copied);
+        EXPECT_EQ(testenv::ReadFile(target), c.copied ? bytes : old);
+        if (c.copied) {
+            EXPECT_EQ(QFileInfo(target).permissions(), QFileInfo(source).permissions());
+        } else {
+            EXPECT_TRUE(error.startsWith(dir + QLatin1Char('/') + QLatin1String(c.source))) << error.toStdString();
+        }
+    }
 }
 
 // A lock that another copy lets go of while this one waits is held, and no

@@ -87,7 +87,7 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
-#include "database/ResultsFlagSetting.h"
+#include "database/StoredResultsFlag.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"

@@ -1,10 +1,10 @@
-#include "core/ResultsFlag.h"
+#include "core/MarkResultsStale.h"
 
 #include "core/ProgramState.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 
-bool StoreResultsStale(const QString& refused, resultsflag::Replaced* replaced)
+bool MarkResultsStaleOrRefuse(const QString& refused, resultsflag::Replaced* replaced)
 {
     const reg::WriteResult result = resultsflag::StoreStaleAtOnce(replaced);
     if (result == reg::WriteResult::Written) return true;
