@@ -3,6 +3,7 @@
 // folders sharing one settings file. Each copy is a real process driven line
 // by line.
 #include "common/BuildingProject.h"
+#include "common/FullDisk.h"
 #include "common/NewProject.h"
 #include "common/Probe.h"
 #include "common/TestEnv.h"
@@ -298,34 +299,6 @@ TEST(TwoCopies, EachCopysResultsFlagSpeaksForItsOwnProject)
     }
 }
 
-namespace {
-
-// A bind mount of `from` on `to` for the mount's life; unmounted in every
-// path, so that a failed check leaves no mount behind.
-class BindMount {
-public:
-    BindMount(const QString& from, const QString& to) : to_(QFile::encodeName(to))
-    {
-        if (::mount(QFile::encodeName(from).constData(), to_.constData(), nullptr, MS_BIND, nullptr) == 0) mounted_ = true;
-        else why_ = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~BindMount()
-    {
-        if (mounted_) ::umount2(to_.constData(), MNT_DETACH);
-    }
-    BindMount(const BindMount&) = delete;
-    BindMount& operator=(const BindMount&) = delete;
-    bool Mounted() const { return mounted_; }
-    QString Why() const { return why_; }
-
-private:
-    QByteArray to_;
-    bool mounted_ = false;
-    QString why_;
-};
-
-}  // namespace
-
 // An edit committed in the folder reached by another name makes its results
 // stale: the flag knows the folder by what it is as well as by its name. The
 // folder is renamed under the copy that analyses and edits (and named back),
@@ -343,7 +316,7 @@ TEST(TwoCopies, AnEditUnderAnotherNameOfTheFolderMakesItsResultsStale)
         SCOPED_TRACE(c.what);
         const QString dir = FrameProject(QStringLiteral("p%1").arg(n));
         const QString other = testenv::WorkDir() + QStringLiteral("/other%1").arg(n++);
-        std::optional<BindMount> mount;
+        std::optional<testenv::Mount> mount;
         if (c.way == Way::Link) {
             ASSERT_TRUE(QFile::link(dir, other));
         }
@@ -353,7 +326,7 @@ TEST(TwoCopies, AnEditUnderAnotherNameOfTheFolderMakesItsResultsStale)
                 continue;
             }
             ASSERT_TRUE(QDir().mkdir(other));
-            mount.emplace(dir, other);
+            mount.emplace(QFile::encodeName(dir), other, nullptr, MS_BIND);
             if (!mount->Mounted()) {
                 skipped << QStringLiteral("the system refused a bind mount: ") + mount->Why();
                 continue;

@@ -1,6 +1,7 @@
 // Disks that fill up, for the tests of what a failed write leaves behind: a
 // limit on the size of the files this process writes, and a real small disk
-// (a tmpfs) that can be filled to the last few bytes.
+// (a tmpfs) that can be filled to the last few bytes; and mounts of a test's
+// own.
 #pragma once
 
 #include <QDir>
@@ -44,29 +45,54 @@ private:
     void (*oldHandler_)(int) = SIG_DFL;
 };
 
+// A file system mounted on the folder `dir` (made when missing) while the
+// object lives, and unmounted in every path, so that a failed check leaves no
+// mount behind: `source` of the file system type `type`, or with MS_BIND a
+// folder shown again at `dir`. Mounting needs root: Mounted() is false, with
+// the reason in Why(), where it cannot be done.
+class Mount {
+public:
+    Mount(const QByteArray& source, const QString& dir, const char* type, unsigned long flags,
+          const QByteArray& options = QByteArray())
+        : at_(QFile::encodeName(QDir(dir).absolutePath()))
+    {
+        QDir().mkpath(dir);
+        if (::mount(source.constData(), at_.constData(), type, flags, options.isEmpty() ? nullptr : options.constData()) ==
+            0)
+            mounted_ = true;
+        else
+            why_ = QStringLiteral("cannot mount %1 on %2 (%3); it needs root")
+                       .arg(QString::fromLocal8Bit(source), dir, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    ~Mount()
+    {
+        if (mounted_) ::umount2(at_.constData(), MNT_DETACH);
+    }
+    Mount(const Mount&) = delete;
+    Mount& operator=(const Mount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    QString Why() const { return why_; }
+
+private:
+    QByteArray at_;
+    bool mounted_ = false;
+    QString why_;
+};
+
 // A disk of its own: a tmpfs of `bytes` mounted on the folder `dir` (made
 // when missing) while the object lives. Mounting needs root: Mounted() is
 // false, with the reason in Why(), where it cannot be done.
 class SmallDisk {
 public:
-    SmallDisk(const QString& dir, qint64 bytes) : dir_(QDir(dir).absolutePath())
+    SmallDisk(const QString& dir, qint64 bytes)
+        : dir_(QDir(dir).absolutePath()),
+          mount_("tmpfs", dir_, "tmpfs", MS_NOSUID | MS_NODEV, "size=" + QByteArray::number(bytes))
     {
-        QDir().mkpath(dir_);
-        const QByteArray options = "size=" + QByteArray::number(bytes);
-        if (::mount("tmpfs", Native().constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0)
-            mounted_ = true;
-        else
-            why_ = QStringLiteral("cannot mount a tmpfs on %1 (%2); it needs root").arg(dir_, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    ~SmallDisk()
-    {
-        if (mounted_) ::umount2(Native().constData(), MNT_DETACH);
-    }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
 
-    bool Mounted() const { return mounted_; }
-    QString Why() const { return why_; }
+    bool Mounted() const { return mount_.Mounted(); }
+    QString Why() const { return mount_.Why(); }
     QString Path() const { return dir_; }
 
     // Fills the disk with a file of its own ("filler") until no more than
@@ -104,8 +130,7 @@ private:
     QByteArray Native() const { return QFile::encodeName(dir_); }
 
     QString dir_;
-    bool mounted_ = false;
-    QString why_;
+    Mount mount_;
 };
 
 }  // namespace testenv

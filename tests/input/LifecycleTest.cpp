@@ -4,6 +4,7 @@
 #include "input/InputStart.h"
 #include "input/InputTestSupport.h"
 #include "common/Hooks.h"
+#include "common/FullDisk.h"
 #include "common/LockHolder.h"
 #include "database/WorkingFiles.h"
 #include "platform/DataGrid.h"
@@ -353,31 +354,6 @@ private:
     bool set_;
 };
 
-// A small memory file system mounted on a folder for the object's life, and
-// unmounted in every path.
-class SmallMemoryFileSystem {
-public:
-    SmallMemoryFileSystem(const QString& folder, bool readOnly) : at_(QFile::encodeName(folder))
-    {
-        mounted_ = QDir().mkpath(folder) &&
-                   ::mount("tmpfs", at_.constData(), "tmpfs", readOnly ? MS_RDONLY : 0, "size=1m") == 0;
-        if (!mounted_) why_ = QString::fromLocal8Bit(std::strerror(errno));
-    }
-    ~SmallMemoryFileSystem()
-    {
-        if (mounted_) ::umount2(at_.constData(), MNT_DETACH);
-    }
-    SmallMemoryFileSystem(const SmallMemoryFileSystem&) = delete;
-    SmallMemoryFileSystem& operator=(const SmallMemoryFileSystem&) = delete;
-    bool Mounted() const { return mounted_; }
-    QString Why() const { return why_; }
-
-private:
-    QByteArray at_;
-    bool mounted_ = false;
-    QString why_;
-};
-
 // The working folder changed to a new folder of the bytes `name` (beside
 // the test's own, holding a copy of its database) for the object's life;
 // after, back and the folder removed. By its bytes, as a name that does not
@@ -438,14 +414,14 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
             SCOPED_TRACE(std::string(what) + (folderName.isEmpty() ? "" : ", a working folder not named as text"));
             const QString row = QStringLiteral("%1-%2").arg(int(kind)).arg(folderName.isEmpty() ? 0 : 1);
             QString temporary = outside + QStringLiteral("/tmp-") + row;
-            std::optional<SmallMemoryFileSystem> memory;
+            std::optional<testenv::Mount> memory;
             std::optional<QTemporaryDir> shared;
             switch (kind) {
             case Temporary::Missing:
                 break;
             case Temporary::OnAnotherFileSystem:
                 if (root) {
-                    memory.emplace(temporary, false);
+                    memory.emplace("tmpfs", temporary, "tmpfs", 0, "size=1m");
                 } else if (shmElsewhere) {
                     shared.emplace(QStringLiteral("/dev/shm/zelkova-test-XXXXXX"));
                     temporary = shared->path();
@@ -457,7 +433,7 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
                 break;
             case Temporary::Unwritable:
                 if (root) {
-                    memory.emplace(temporary, true);
+                    memory.emplace("tmpfs", temporary, "tmpfs", MS_RDONLY, "size=1m");
                 } else {
                     ASSERT_TRUE(QDir().mkpath(temporary));
                     ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0500), 0);
