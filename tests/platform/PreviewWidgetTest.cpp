@@ -264,7 +264,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     printer.setOutputFormat(QPrinter::PdfFormat);
     std::vector<preview::JobOption> options;
     QByteArray pdf;
-    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 2, 3, pdf, options));
+    ASSERT_TRUE(preview::DrawPrintJob(printer, b.CurrentDocument(), 2, 3, pdf, options));
     const auto printed = previewtest::ReadPdfPages(pdf);
     ASSERT_EQ(printed.size(), 2u);
     EXPECT_EQ(printed[0].mediaBox, QSizeF(842, 595));
@@ -273,7 +273,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     EXPECT_EQ(printed[1].text, "three");
     using Options = std::vector<preview::JobOption>;
     EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}}));
-    ASSERT_TRUE(preview::WritePrintJob(printer, b.CurrentDocument(), 1, 2, pdf, options));
+    ASSERT_TRUE(preview::DrawPrintJob(printer, b.CurrentDocument(), 1, 2, pdf, options));
     EXPECT_EQ(previewtest::ReadPdfPages(pdf).size(), 2u);
     EXPECT_EQ(options, (Options{{"media", "A4"}, {"sides", "one-sided"}, {"landscape", ""}}));
 

@@ -67,7 +67,9 @@ struct PdfFormat {
 };
 
 // Draws pages `first` to `last` (a valid range), `copies` times over, as a
-// PDF document written to `out` (open for writing).
+// PDF document written to `out`, open for writing: the safe writer's stream
+// of a file (WritePdf), or a buffer in memory (a print job). Never a file
+// opened directly: a file is written whole or not at all.
 bool PaintPdf(QIODevice& out, const Document& doc, int first, int last, int copies, const PdfFormat& format,
               const PageLayouts& layoutOf)
 {
@@ -131,11 +133,11 @@ bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QS
     device.setDocName(QStringLiteral("ZELKOVA"));
     QByteArray pdf;
     std::vector<JobOption> options;
-    return WritePrintJob(device, doc, first, last, pdf, options) &&
+    return DrawPrintJob(device, doc, first, last, pdf, options) &&
            SubmitPrintJob(info.printerName(), pdf, device.docName(), options);
 }
 
-bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
+bool DrawPrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
                    std::vector<JobOption>& options)
 {
     if (first < 1 || first > last || last > static_cast<int>(doc.pages.size())) return false;
@@ -153,10 +155,12 @@ bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, 
     if (lastPage.orientation() == QPageLayout::Landscape) options.push_back({"landscape", ""});
     // Drawn in the printer's device units, so that every coordinate rounds
     // as it does on the printer.
+    // The document is bytes in memory that go to the print system as they
+    // are: no file is made for it.
     pdf.clear();
-    QBuffer out(&pdf);
-    out.open(QIODevice::WriteOnly);
-    return PaintPdf(out, doc, first, last, 1, {printer.docName(), printer.resolution()},
+    QBuffer memory(&pdf);
+    if (!memory.open(QIODevice::WriteOnly)) return false;
+    return PaintPdf(memory, doc, first, last, 1, {printer.docName(), printer.resolution()},
                     [&layouts, first](int page) { return layouts[page - first]; });
 }
 

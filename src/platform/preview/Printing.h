@@ -46,7 +46,7 @@ public:
 // do: "media" the last page's sheet, "sides" the printer's default, and
 // "landscape" when the last page is. False when the printer takes no such
 // sheet or the document cannot be drawn.
-bool WritePrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
+bool DrawPrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
                    std::vector<JobOption>& options);
 
 // The print target in force (the system's unless one was set). Setting one
