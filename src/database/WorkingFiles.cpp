@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -15,7 +14,7 @@ QString UnusedTemporaryName(const QString& prefix)
 {
     QString name;
     do {
-        name = prefix + files::RandomHexDigits() + QLatin1Char('.') + files::kTemporaryTag;
+        name = files::ScratchName(prefix);
     } while (QFileInfo(name).exists() || QFileInfo(name).isSymLink());
     return name;
 }
@@ -55,13 +54,10 @@ const QStringList kSideFileEndings{QStringLiteral("-journal"), QStringLiteral("-
 // newline, is not the program's.
 bool IsOwnTemporaryName(const QString& name, const QString& prefix)
 {
-    const QRegularExpression own(QRegularExpression::anchoredPattern(
-        QStringLiteral("(%1[0-9a-f]{8}\\.%2)(.*)")
-            .arg(QRegularExpression::escape(prefix), QRegularExpression::escape(files::kTemporaryTag))));
-    const QRegularExpressionMatch match = own.match(name);
-    if (!match.hasMatch()) return false;
-    const QString ending = match.captured(2);
-    return ending.isEmpty() || kSideFileEndings.contains(ending) || files::IsTemporaryNameOf(name, match.captured(1));
+    const QString base = name.left(files::ScratchNameLength(prefix));
+    if (!files::IsScratchName(base, prefix)) return false;
+    const QString ending = name.mid(base.size());
+    return ending.isEmpty() || kSideFileEndings.contains(ending) || files::IsTemporaryNameOf(name, base);
 }
 
 // True when `name` is the safe writer's temporary file beside one of the

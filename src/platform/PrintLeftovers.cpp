@@ -20,20 +20,6 @@ namespace {
 
 const QString kPrintFilePrefix = QStringLiteral("ZelkovaPrint-");
 
-// The length of a print file's name: the prefix, eight digits, the ending.
-qsizetype PrintFileNameLength() { return kPrintFilePrefix.size() + 8 + 1 + kTemporaryTag.size(); }
-
-// "ZelkovaPrint-<8 lower-case hexadecimal digits>.~zelkova-tmp", exactly.
-bool IsPrintFileName(QStringView name)
-{
-    if (name.size() != PrintFileNameLength() || !name.startsWith(kPrintFilePrefix) ||
-        !name.endsWith(QString(QLatin1Char('.') + kTemporaryTag)))
-        return false;
-    for (const QChar c : name.mid(kPrintFilePrefix.size(), 8))
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
-    return true;
-}
-
 // A leftover of the temporary folder, removed unless a process holds it.
 struct Leftover {
     std::string name;
@@ -87,8 +73,9 @@ void MarkHeld(std::vector<Leftover>& leftovers)
 
 bool IsPrintFileLeftoverName(const QString& name)
 {
-    const QString printFile = name.left(PrintFileNameLength());
-    return IsPrintFileName(printFile) && (name.size() == printFile.size() || IsTemporaryNameOf(name, printFile));
+    const QString printFile = name.left(ScratchNameLength(kPrintFilePrefix));
+    return IsScratchName(printFile, kPrintFilePrefix) &&
+           (name.size() == printFile.size() || IsTemporaryNameOf(name, printFile));
 }
 
 void RemoveLeftoverPrintFiles()

@@ -341,6 +341,17 @@ namespace {
 // What comes between the target and the digits of a temporary name.
 QString TemporaryInfix() { return QLatin1Char('.') + kTemporaryTag + QLatin1Char('-'); }
 
+// What ends a scratch file's name, after its digits.
+QString ScratchEnding() { return QLatin1Char('.') + kTemporaryTag; }
+
+// Eight random digits as RandomHexDigits gives them: lower-case hexadecimal.
+bool AreRandomDigits(QStringView digits)
+{
+    return digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
+}
+
 }  // namespace
 
 QString TemporaryNameOf(const QString& target) { return target + TemporaryInfix() + RandomHexDigits(); }
@@ -348,10 +359,17 @@ QString TemporaryNameOf(const QString& target) { return target + TemporaryInfix(
 bool IsTemporaryNameOf(const QString& name, const QString& target)
 {
     const QString head = target + TemporaryInfix();
-    if (name.size() != head.size() + 8 || !name.startsWith(head)) return false;
-    for (const QChar c : QStringView(name).right(8))
-        if (!((c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'))) return false;
-    return true;
+    return name.size() == head.size() + 8 && name.startsWith(head) && AreRandomDigits(QStringView(name).right(8));
+}
+
+QString ScratchName(const QString& prefix) { return prefix + RandomHexDigits() + ScratchEnding(); }
+
+qsizetype ScratchNameLength(const QString& prefix) { return prefix.size() + 8 + ScratchEnding().size(); }
+
+bool IsScratchName(QStringView name, const QString& prefix)
+{
+    return name.size() == ScratchNameLength(prefix) && name.startsWith(prefix) && name.endsWith(ScratchEnding()) &&
+           AreRandomDigits(name.mid(prefix.size(), 8));
 }
 
 QString RandomHexDigits()

@@ -134,6 +134,17 @@ QString TemporaryNameOf(const QString& target);
 // and a name without the mark (e.g. "pif.20250107") is never one.
 bool IsTemporaryNameOf(const QString& name, const QString& target);
 
+// A new name for a scratch file of the program's own: `prefix`, eight random
+// lower-case hexadecimal digits and ".~zelkova-tmp", e.g.
+// "ZelkovaOpen-0123abcd.~zelkova-tmp"; whether a file of that name exists is
+// not checked.
+QString ScratchName(const QString& prefix);
+// The length of every name ScratchName(prefix) gives.
+qsizetype ScratchNameLength(const QString& prefix);
+// True when `name` is exactly a name ScratchName(prefix) gives: nothing
+// before or after it, the digits lower case.
+bool IsScratchName(QStringView name, const QString& prefix);
+
 // Eight random lower-case hexadecimal digits, for the name of a temporary
 // file (which also carries kTemporaryTag).
 QString RandomHexDigits();
