@@ -9,6 +9,7 @@
 #pragma once
 
 #include "analysis/AnalysisFailure.h"
+#include "database/ModelRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -141,6 +142,8 @@ struct AnalysisState {
     std::vector<SectionInUse> sectionsInUse;
     LoadData loads;
     AnalysisResults results;
+    // The model tables as this run read them: the record its results carry.
+    modelrecord::ModelDigest modelDigest;
     AnalysisProgressSink* progress = nullptr;
 
     void Milestone() const { if (progress) progress->Milestone(); }

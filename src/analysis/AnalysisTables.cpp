@@ -388,7 +388,12 @@ void ReadCaseCountForAnalysis(AnalysisState& run)
 {
     run.model.nCase = 0;
     dao::DatabasePtr db = OpenWorkingDatabase();
-    TableRows t = ReadTable(db, QStringLiteral("基本データ"), false);
+    TableRows t;
+    {
+        const dao::ReadTransaction reading(*db);
+        t = ReadTable(db, QStringLiteral("基本データ"), false);
+        run.modelDigest.Add(*db, QStringLiteral("基本データ"));
+    }
     db->Close();
     if (t.rows.empty() || t.rows[0][t.Index(QStringLiteral("Case"))].isNull())
         Report(QStringLiteral("基本データが登録されていないので計算を終了します"));
@@ -425,6 +430,9 @@ void LoadStructureModel(AnalysisState& run)
         run.Milestone();
         ReadSections(db, run);
         run.Milestone();
+        for (const char* table : {"節点座標1", "節点拘束形状", "節点拘束配置", "要素情報", "要素端部形状", "要素端部配置",
+                                  "材料定数1", "材料定数2"})
+            run.modelDigest.Add(*db, QString::fromUtf8(table));
     }
     db->Close();
     run.model.SizeBandMatrix();
@@ -441,6 +449,8 @@ void ReadLoadTables(AnalysisState& run)
         ReadLoadShapes(db, run);
         run.Milestone();
         ReadLoadPlacements(db, run);
+        run.modelDigest.Add(*db, QStringLiteral("荷重形状"));
+        run.modelDigest.Add(*db, QStringLiteral("荷重配置"));
     }
     db->Close();
     run.Milestone();
@@ -575,6 +585,10 @@ void WriteResultTables(const AnalysisState& run)
                     DisplacementRows(run));
         run.Milestone();
         ReplaceRows(db, QStringLiteral("Analyze支点反力"), {"Case", "No_", "PX", "PY", "PZ", "MX", "MY", "MZ"}, ReactionRows(run));
+        // After the last result row, in the same transaction: the record of
+        // the model these results came from. A run that did not read the
+        // whole model leaves none.
+        modelrecord::StoreRecord(*db, run.modelDigest.Value());
         writing.Commit();
     }
     run.Milestone();

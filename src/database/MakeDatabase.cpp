@@ -1,5 +1,6 @@
 #include "database/MakeDatabase.h"
 
+#include "database/ModelRecord.h"
 #include "database/Schema.h"
 #include "database/StoredResultsFlag.h"
 #include "platform/Database.h"
@@ -73,6 +74,15 @@ void AddSectionDesignTables()
         AppendDefaultRows(schema::BarGradeRows());
 }
 
+// Adds the table of the results' record of their model where the file has
+// none, inside the caller's transaction. One that is there but not ours is
+// left alone: it holds no record, and the next analysis makes it anew.
+void AddResultsRecordTable()
+{
+    if (!MakeDbConnection->TableExists(modelrecord::RecordTable().name))
+        MakeDbConnection->CreateTable(modelrecord::RecordTable());
+}
+
 // The create pass builds the whole new database under a temporary name and
 // renames it over the old file: a pass that ends early leaves the old file.
 void CreatePass()
@@ -94,6 +104,7 @@ void CreatePass()
         const auto& tables = schema::AllTables();
         for (int i = 0; i < schema::kBaseTableCount; ++i) MakeDbConnection->CreateTable(tables[i]);
         AddSectionDesignTables();
+        AddResultsRecordTable();
         MakeDbConnection->CommitTrans();
         CloseDatabase(MakeDbConnection);
         if (!ReplaceWorkingDatabase(building, false))
@@ -114,6 +125,7 @@ void UpgradePass()
     MakeDbConnection = dao::Database::Open(kWorkingDatabase);
     MakeDbConnection->BeginTrans();
     AddSectionDesignTables();
+    AddResultsRecordTable();
     MakeDbConnection->CommitTrans();
     CloseDatabase(MakeDbConnection);
 }

@@ -10,6 +10,9 @@
 // its own results stale wherever the flag names its folder either way,
 // without touching a flag that speaks for another folder. A flag without an
 // identity (stored before the flag had one) names no folder.
+// The flag is one half of what makes results current; the other is the
+// project database's record of the model they came from
+// (database/ModelRecord.h).
 #pragma once
 
 #include "platform/Settings.h"

@@ -31,6 +31,10 @@ using testenv::Value;
 
 namespace {
 
+// The tables of a project database: the 29 of the schema and the results'
+// record of their model.
+constexpr int kTablesOfAProject = 30;
+
 // Marks of the 13 items as a string of 0 and 1.
 QString Marks(const QStringList& lines)
 {
@@ -102,7 +106,7 @@ TEST(StartUp, EmptyFolderGetsANewDatabaseAndAMenuWithoutProject)
     EXPECT_EQ(items[12], QStringLiteral("item=12|0| 13　荷重の組合せ条件（断面設計用）"));
 
     auto db = dao::Database::Open(dir + QStringLiteral("/Zelkova.mdb"));
-    EXPECT_EQ(db->TableNames().size(), 29);
+    EXPECT_EQ(db->TableNames().size(), kTablesOfAProject);
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("VUP01鋼材材種強度"))->RecordCount(), 19);
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("VUP01鉄筋材種強度"))->RecordCount(), 6);
 }
@@ -140,7 +144,7 @@ TEST(StartUp, UpgradeAndDamagedDatabases)
     EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
     EXPECT_EQ(Marks(out), QStringLiteral("0100000000000"));
     auto db = dao::Database::Open(old.db());
-    EXPECT_EQ(db->TableNames().size(), 29);
+    EXPECT_EQ(db->TableNames().size(), kTablesOfAProject);
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("VUP01鋼材材種強度"))->RecordCount(), 19);
     db->Close();
 
@@ -218,7 +222,7 @@ TEST(StartUp, AFileThatIsNotOurDatabaseIsKeptAndReplacedOnlyWhenTheUserAgrees)
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(now(dir + QLatin1Char('/') + kept[0]), before);
         EXPECT_FALSE(QFileInfo(db).isSymLink());
-        EXPECT_EQ(dao::Database::Open(db)->TableNames().size(), 29);
+        EXPECT_EQ(dao::Database::Open(db)->TableNames().size(), kTablesOfAProject);
         EXPECT_TRUE(Matching(RunProbe(dir, {QStringLiteral("dump")}), QStringLiteral("message=")).isEmpty());
     }
 }

@@ -9,6 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/lzh/LzhArchive.h"
 #include "app/ProjectFiles.h"
+#include "database/ModelRecord.h"
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 
@@ -20,6 +21,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include "common/Probe.h"
+#include "database/RawSqlite.h"
 
 using rt::Variant;
 using namespace lzhtest;
@@ -31,6 +33,10 @@ using testenv::RunProbe;
 using testenv::Value;
 
 namespace {
+
+// The tables of a project database: the 29 of the schema and the results'
+// record of their model.
+constexpr int kTablesOfAProject = 30;
 
 using testenv::FilesIn;
 
@@ -246,10 +252,14 @@ TEST(ProjectFiles, OnAFullDiskSaveAndOpenKeepEveryFileAndSaySo)
     EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("Zelkova.mdb")});
 }
 
-TEST(ProjectFiles, ArchivesOfAnotherToolOpenByteIdentical)
+TEST(ProjectFiles, ArchivesOfAnotherToolOpenWithEveryRowAsItWas)
 {
     const QString dir = MakeProject(QStringLiteral("work"), QStringLiteral("元の工事"));
-    const QString fixtureHash = testenv::FileHash(FixturePath(QStringLiteral("Zelkova.mdb")));
+    // The fixture's tables and rows as they were, and the results' record
+    // table the opening adds, without a record.
+    std::map<QString, QString> expected = rawdb::File(FixturePath(QStringLiteral("Zelkova.mdb"))).Dump();
+    ASSERT_EQ(expected.count(modelrecord::RecordTable().name), 0u);
+    expected[modelrecord::RecordTable().name] = QStringLiteral("Digest TEXT, \n");
     for (const char* f : {"lv0_lh5.lzh", "lv0_lh6.lzh", "lv0_lh7.lzh", "lv1_lh0.lzh", "lv1_lh5.lzh", "lv1_lh6.lzh",
                           "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"}) {
         SCOPED_TRACE(f);
@@ -257,7 +267,7 @@ TEST(ProjectFiles, ArchivesOfAnotherToolOpenByteIdentical)
                                                QStringLiteral("dump")});
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
         EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("他ツールで圧縮した工事"));
-        EXPECT_EQ(testenv::FileHash(dir + QStringLiteral("/Zelkova.mdb")), fixtureHash);
+        EXPECT_EQ(rawdb::File(dir + QStringLiteral("/Zelkova.mdb")).Dump(), expected);
     }
 }
 
@@ -393,7 +403,7 @@ TEST(ProjectFiles, CompactionReplacesTheDatabaseOnlyWhenNothingHoldsIt)
     EXPECT_EQ(IntegrityCheck(QStringLiteral("Zelkova.mdb")), QStringLiteral("ok"));
     auto db = dao::Database::Open(QStringLiteral("Zelkova.mdb"));
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("節点座標1"))->RecordCount(), 50);
-    EXPECT_EQ(db->TableNames().size(), 29);
+    EXPECT_EQ(db->TableNames().size(), kTablesOfAProject);
     db->Close();
 
     // The compacted file takes the place of the old one with its permissions.
@@ -501,6 +511,6 @@ TEST(ProjectFiles, AnOlderProjectGainsTheSectionDesignTablesAndAStaleJournalIsNo
     EXPECT_FALSE(QFileInfo::exists(work + QStringLiteral("/Zelkova.mdb-journal")));
     EXPECT_EQ(IntegrityCheck(work + QStringLiteral("/Zelkova.mdb")), QStringLiteral("ok"));
     auto db = dao::Database::Open(work + QStringLiteral("/Zelkova.mdb"));
-    EXPECT_EQ(db->TableNames().size(), 29);
+    EXPECT_EQ(db->TableNames().size(), kTablesOfAProject);
     EXPECT_EQ(db->OpenRecordset(QStringLiteral("節点座標1"))->RecordCount(), 4);
 }

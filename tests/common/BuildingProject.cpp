@@ -67,6 +67,32 @@ bool WriteAnalysedBuilding(const BuildingSetup& setup)
     db->AppendRows(QStringLiteral("材料定数1"), {"No_", "E", QStringLiteral("γ"), "A", "Ixx", "Iyy", "Izz", QStringLiteral("順")},
                    {{I(1), S(20500), S(7900), S(280), S(110000), S(66600), S(66600), I(1)},
                     {I(2), S(20500), S(7900), S(130), S(160), S(75600), S(2270), I(2)}});
+    if (setup.everyTable) {
+        std::vector<int> firstFloorBeams;
+        for (int b : beams)
+            if (b - beams.front() < (setup.columnsX - 1) * setup.columnsY) firstFloorBeams.push_back(b);
+        for (int b : firstFloorBeams) members[static_cast<size_t>(b - 1)][3] = I(1001);
+        db->AppendRows(QStringLiteral("材料定数2"),
+                       QStringList{"No_", "TYP"} + SlotFields(5) +
+                           QStringList{QStringLiteral("φx"), QStringLiteral("φy"), "E", QStringLiteral("γ"), QStringLiteral("順")},
+                       {{I(1001), I(1), S(300), S(600), S(0), S(0), S(0), S(0), S(0), S(2100), S(875), I(1)}});
+        const QString rigid = QStringLiteral("剛");
+        db->AppendRows(QStringLiteral("要素端部形状"),
+                       {"No_", "xHKU", "yHKU", "zHKU", "xMWR", "yMWR", "zMWR", QStringLiteral("順")},
+                       {{I(1), T(rigid), T(rigid), T(rigid), T(rigid), T(rigid), T(rigid), I(1)}});
+        Rows ends;
+        for (size_t first = 0; first < firstFloorBeams.size(); first += 10) {
+            const int no = static_cast<int>(ends.size()) + 1;
+            std::vector<rt::Variant> row{I(no), I(1), I(1)};
+            for (size_t k = first; k < first + 10; ++k) row.push_back(I(k < firstFloorBeams.size() ? firstFloorBeams[k] : 0));
+            row.push_back(I(no));
+            ends.push_back(row);
+        }
+        db->AppendRows(QStringLiteral("要素端部配置"),
+                       QStringList{"No_", QStringLiteral("i端部形状"), QStringLiteral("j端部形状")} + SlotFields(10) +
+                           QStringList{QStringLiteral("順")},
+                       ends);
+    }
     db->AppendRows(QStringLiteral("要素情報"), {"No_", "iTan", "jTan", QStringLiteral("材料番号"), QStringLiteral("順")}, members);
     const QString fixed = QStringLiteral("拘束");
     db->AppendRows(QStringLiteral("節点拘束形状"),

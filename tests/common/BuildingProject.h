@@ -16,6 +16,10 @@ struct BuildingSetup {
     int columnsY = 5;    // column lines in Y, 7 m apart
     int levels = 10;     // the base and nine floors, 3.5 m apart
     int cases = 2;       // 1 to 10
+    // Every model table holds rows: the beams of the first floor take a
+    // section given by its shape (a 300 x 600 mm rectangle), and a member-end
+    // type, rigid at both ends, is placed on them.
+    bool everyTable = false;
 };
 
 // Nodes of the largest model the report serves: 6 x 5 x 10 = 300 nodes,

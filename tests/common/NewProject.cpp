@@ -2,7 +2,10 @@
 
 #include "common/Values.h"
 #include "core/MakeDatabase.h"
+#include "database/ModelRecord.h"
+#include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
+#include "platform/Settings.h"
 
 namespace testenv {
 
@@ -16,6 +19,20 @@ dao::DatabasePtr NewProject(const BasicData& basic)
                    {{T(basic.name), T(basic.designer), T(basic.note), T(basic.si ? "True" : "False"), I(basic.cases),
                      S(basic.e), S(basic.gamma)}});
     return db;
+}
+
+void MarkWrittenResultsCurrent()
+{
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    const std::optional<QString> digest = modelrecord::DigestOfModel(*db);
+    {
+        dao::WriteTransaction writing(*db);
+        modelrecord::StoreRecord(*db, digest);
+        writing.Commit();
+    }
+    db->Close();
+    resultsflag::StoreCurrent();
+    reg::Sync();
 }
 
 }  // namespace testenv

@@ -22,4 +22,9 @@ struct BasicData {
 // database is left open for the rest of the project.
 dao::DatabasePtr NewProject(const BasicData& basic);
 
+// For a project whose result tables a test wrote by hand: records them as
+// computed from the model the database in the current folder holds, as a
+// finished analysis does, and stores the flag that names them current.
+void MarkWrittenResultsCurrent();
+
 }  // namespace testenv

@@ -1,5 +1,4 @@
 #include "common/ReportProject.h"
-#include "database/StoredResultsFlag.h"
 
 #include "common/NewProject.h"
 #include "common/ResultFields.h"
@@ -62,8 +61,7 @@ void WriteReportProject(const ReportProjectSetup& setup, const QString& dir)
         db->AppendRows(QStringLiteral("Analyze等価節点荷重"), kMemberEndFields,
                        MemberForceRows(std::min(setup.members, 5), setup.cases));
     db->Close();
-    resultsflag::StoreCurrent();
-    reg::Sync();
+    MarkWrittenResultsCurrent();
 }
 
 }  // namespace testenv

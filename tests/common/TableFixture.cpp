@@ -121,8 +121,7 @@ void WriteTableFixture(bool si, const QString& dir)
                     Six(1, 10, {0, 0, 0, 0, 0, 0}), Six(2, 10, {0, 0, 0, 0, 0, 0}),
                     Six(1, 4, {0, 0, 0, 0, 0, 0}), Six(2, 4, {0, 0, 0, 0, 0, 0})});
     db->Close();
-    resultsflag::StoreCurrent();
-    reg::Sync();
+    MarkWrittenResultsCurrent();
 }
 
 PreviewInfoRecord CombinationContents(bool perNodeMember)

@@ -1,4 +1,5 @@
 #include "core/MakeDatabase.h"
+#include "database/ModelRecord.h"
 #include "database/Schema.h"
 #include "database/WorkingFiles.h"
 #include "platform/Settings.h"
@@ -21,10 +22,19 @@ namespace {
 
 void RunMakeDatabase(int16_t mode) { MakeDatabase(mode); }
 
+// Every table a new database holds: those of the schema, and the table of
+// the results' record of their model.
+std::vector<dao::TableDef> NewDatabaseTables()
+{
+    std::vector<dao::TableDef> tables = schema::AllTables();
+    tables.push_back(modelrecord::RecordTable());
+    return tables;
+}
+
 QStringList SchemaNames()
 {
     QStringList names;
-    for (const auto& t : schema::AllTables()) names << t.name;
+    for (const auto& t : NewDatabaseTables()) names << t.name;
     names.sort();
     return names;
 }
@@ -87,7 +97,7 @@ TEST(MakeDatabase, FreshDatabaseHoldsTheTablesAndOnlyTheDefaultRows)
     rawdb::File raw(kWorkingDatabase);
     EXPECT_EQ(raw.Tables(), SchemaNames());
     auto db = dao::Database::Open(kWorkingDatabase);
-    for (const auto& def : schema::AllTables()) {
+    for (const auto& def : NewDatabaseTables()) {
         SCOPED_TRACE(def.name.toStdString());
         auto stored = raw.Columns(def.name);
         auto fields = db->Fields(def.name);

@@ -8,8 +8,10 @@
 //   clear:yes|no      click the clear button and answer its question
 //   dispatch:CODE     run the menu command CODE (RunMenuCommand)
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
-//   results           whether the analysis flag reads this project's results
-//                     as current, as the settings file holds it now
+//   results           whether this project's results are offered as current:
+//                     the analysis flag, as the settings file holds it now,
+//                     names them current and the database's record of their
+//                     model equals the model it holds now
 //   store:SECTION/KEY=TEXT   store a setting and write the settings file, as
 //                     another running copy of the program or a hand edit
 //                     changes a value while this one runs
@@ -87,7 +89,7 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
-#include "database/StoredResultsFlag.h"
+#include "database/ModelRecord.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
@@ -467,7 +469,7 @@ int main(int argc, char** argv)
             else if (preview::ExportPdf(w->vsp->CurrentDocument(), value, &why)) Print(QStringLiteral("pdf=") + value);
             else Print(QStringLiteral("error=") + why);
         } else if (cmd == QLatin1String("results")) {
-            Print(QStringLiteral("results=") + (resultsflag::Current() ? QStringLiteral("current") : QStringLiteral("stale")));
+            Print(QStringLiteral("results=") + (modelrecord::ResultsAreCurrent() ? QStringLiteral("current") : QStringLiteral("stale")));
         } else if (cmd == QLatin1String("store")) {
             const int eq = value.indexOf(QLatin1Char('='));
             const int slash = value.left(eq).lastIndexOf(QLatin1Char('/'));

@@ -4,6 +4,7 @@
 // second message, dropped document and cleared combination.
 #include "TableRun.h"
 
+#include "common/NewProject.h"
 #include "common/Probe.h"
 #include "common/TestEnv.h"
 #include "common/Values.h"
@@ -301,6 +302,12 @@ TEST(ReportTableFailures, TheProgramShowsBothMessagesAndDropsTheDocument)
             dao::DatabasePtr db = dao::Database::Open(dir + QStringLiteral("/Zelkova.mdb"));
             c.damage(*db);
             db->Close();
+        }
+        // Results recorded as computed from the damaged model, so that the
+        // report, not the command's check of the results, meets the damage.
+        {
+            const testenv::InFolder in(dir);
+            testenv::MarkWrittenResultsCurrent();
         }
         const PreviewInfoRecord stored = testenv::CombinationContents(c.perNodeMember);
         const QString pif = dir + QStringLiteral("/pif");

@@ -1,0 +1,72 @@
+// The record of the model the results carry, on the largest model: 300
+// nodes, 500 members, ten load cases, every model table filled, analysed.
+// Figures (median and best of 50 runs):
+//  - the digest of the model, read from an open database (target: under 10 ms);
+//  - the whole check of the results report's command: the database opened,
+//    its record read, the digest taken, the database closed;
+//  - the same with the settings' flag read as well.
+// Run by hand: bench_results_record; prints one figure per line.
+#include "analysis/AnalysisState.h"
+#include "analysis/AnalysisTables.h"
+#include "analysis/LoadVectors.h"
+#include "analysis/SolveFrame.h"
+#include "bench/BenchTiming.h"
+#include "common/BuildingProject.h"
+#include "common/TestEnv.h"
+#include "database/ModelRecord.h"
+#include "database/WorkingFiles.h"
+#include "platform/Database.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+void ReportMedianAndBest(const char* what, const std::vector<double>& ms)
+{
+    std::printf("%-66s %9.2f ms median, %.2f ms best\n", what, ms[ms.size() / 2], ms.front());
+}
+
+// The largest building, with five braces more to make 500 members, analysed.
+void WriteLargestModel()
+{
+    testenv::BuildingSetup setup = testenv::LargestBuilding();
+    setup.everyTable = true;
+    ASSERT_TRUE(testenv::WriteAnalysedBuilding(setup));
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    std::vector<std::vector<rt::Variant>> braces;
+    for (int k = 0; k < 5; ++k)
+        braces.push_back({rt::Variant::Integer(static_cast<int16_t>(496 + k)), rt::Variant::Integer(static_cast<int16_t>(1 + k)),
+                          rt::Variant::Integer(static_cast<int16_t>(32 + k)), rt::Variant::Integer(2),
+                          rt::Variant::Integer(static_cast<int16_t>(496 + k))});
+    db->AppendRows(QStringLiteral("要素情報"), {"No_", "iTan", "jTan", QStringLiteral("材料番号"), QStringLiteral("順")}, braces);
+    db->Close();
+    AnalysisState run;
+    ReadCaseCountForAnalysis(run);
+    LoadStructureModel(run);
+    BuildLoadVectors(run);
+    SolveFrame(run);
+    ASSERT_EQ(run.model.nNode, 300);
+    ASSERT_EQ(run.model.nMember, 500);
+    ASSERT_EQ(run.model.nCase, 10);
+}
+
+}  // namespace
+
+TEST(BenchResultsRecord, LargestModel)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteLargestModel());
+    ASSERT_TRUE(modelrecord::ResultsAreCurrent());
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    ReportMedianAndBest("digest of the model, database open", bench::Times(50, [&] {
+                            if (!modelrecord::DigestOfModel(*db)) ADD_FAILURE();
+                        }));
+    db->Close();
+    ReportMedianAndBest("check of the record: open, read the record, digest, close", bench::Times(50, [] {
+                            if (!modelrecord::ResultsFitTheModel()) ADD_FAILURE();
+                        }));
+    ReportMedianAndBest("results current: the settings' flag and the record", bench::Times(50, [] {
+                            if (!modelrecord::ResultsAreCurrent()) ADD_FAILURE();
+                        }));
+}
