@@ -6,6 +6,10 @@
 //    its record read, the digest taken, the database closed;
 //  - the same with the settings' flag read as well.
 // Run by hand: bench_results_record; prints one figure per line.
+// ZELKOVA_BENCH_MODEL=DIR writes the model into the folder DIR instead and
+// times nothing: analysed there by `zelkova-probe analyse`, the report's
+// opening can be timed as whole runs of `zelkova-probe preview:10402`
+// (tests/bench/report_opening.sh).
 #include "analysis/AnalysisState.h"
 #include "analysis/AnalysisTables.h"
 #include "analysis/LoadVectors.h"
@@ -16,6 +20,8 @@
 #include "database/ModelRecord.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
+
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -56,6 +62,13 @@ void WriteLargestModel()
 
 TEST(BenchResultsRecord, LargestModel)
 {
+    const QString keep = qEnvironmentVariable("ZELKOVA_BENCH_MODEL");
+    if (!keep.isEmpty()) {
+        ASSERT_TRUE(QDir().mkpath(keep));
+        const testenv::InFolder in(keep);
+        ASSERT_NO_FATAL_FAILURE(WriteLargestModel());
+        return;
+    }
     ASSERT_NO_FATAL_FAILURE(WriteLargestModel());
     ASSERT_TRUE(modelrecord::ResultsAreCurrent());
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
