@@ -5,7 +5,11 @@
 #pragma once
 
 #include <sqlite3.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace crashvfs {
 
@@ -101,6 +105,28 @@ inline void DieAfter(int writes)
     vfs.xOpen = detail::Open;
     vfs.xDelete = detail::Delete;
     sqlite3_vfs_register(&vfs, 1);
+}
+
+// Runs `work` in a child process whose databases go through the counting
+// layer, so that it dies at its `writes`-th write. True when it died there,
+// false when it ran to its end; a test failure when it failed otherwise.
+inline bool DiesInChild(int writes, const std::function<void()>& work)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        DieAfter(writes);
+        try {
+            work();
+        } catch (...) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 1) << "the work failed at write " << writes;
+    return WIFEXITED(status) && WEXITSTATUS(status) == kCrashed;
 }
 
 }  // namespace crashvfs

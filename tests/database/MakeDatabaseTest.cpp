@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <set>
-#include <sys/wait.h>
 
 using rt::Variant;
 
@@ -271,21 +270,10 @@ class PassKilledMidway : public ::testing::TestWithParam<KilledCase> {};
 // when the pass ran to its end.
 bool DiesInPass(int16_t mode, int writes)
 {
-    const pid_t child = fork();
-    if (child == 0) {
-        crashvfs::DieAfter(writes);
-        try {
-            MakeDatabase(mode);
-        } catch (...) {
-            _exit(1);
-        }
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 1) << "the pass failed at write " << writes;
-    return WEXITSTATUS(status) == crashvfs::kCrashed;
+    return crashvfs::DiesInChild(writes, [mode] {
+        int16_t m = mode;
+        MakeDatabase(m);
+    });
 }
 
 TEST_P(PassKilledMidway, LeavesTheOldOrTheFinishedDatabase)

@@ -19,8 +19,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -204,21 +202,7 @@ TEST(ModelRecord, AnAnalysisKilledAtAnyWriteLeavesNoRecordThatDoesNotFitItsResul
     for (int writes = 0; writes < 2000; ++writes) {
         for (const QString& f : QDir().entryList(QDir::Files)) QFile::remove(f);
         ASSERT_TRUE(testenv::WriteFile(kWorkingDatabase, start));
-        const pid_t child = fork();
-        if (child == 0) {
-            crashvfs::DieAfter(writes);
-            try {
-                analyse();
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_NE(WEXITSTATUS(status), 1) << "the analysis failed at write " << writes;
-        const bool died = WEXITSTATUS(status) == crashvfs::kCrashed;
+        const bool died = crashvfs::DiesInChild(writes, analyse);
         // What the next start finds, after a journal is played back.
         rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("SELECT count(*) FROM \"基本データ\""));
         const bool fits = modelrecord::ResultsFitTheModel();
