@@ -1,5 +1,6 @@
 // Start-up, the main menu and its dispatcher, checked from outside through
 // zelkova-probe in folders prepared by the test.
+#include "common/Environment.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
 #include "platform/Database.h"
@@ -336,7 +337,6 @@ TEST(StartUp, PrintFilesLeftByAKilledPrintAreRemoved)
     // What the link points to: a print file's name, in another folder.
     const QByteArray linked = QFile::encodeName(testenv::MakeDir(QStringLiteral("elsewhere"))) + "/" + linkName.c_str();
     ASSERT_TRUE(MakeFile(linked));
-    const QByteArray tmpBefore = qgetenv("TMPDIR");
     for (const QByteArray& name : {QByteArray("tmp"), QByteArray("tmp-\x8d\x5c\xff")}) {
         SCOPED_TRACE(name.toHex().toStdString());
         const QByteArray temp = work + "/" + name;
@@ -358,11 +358,9 @@ TEST(StartUp, PrintFilesLeftByAKilledPrintAreRemoved)
         const int holding = ::open(in(held).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holding, 0);
 
-        qputenv("TMPDIR", temp);
+        const testenv::VariableSet temporary("TMPDIR", temp);
         const QStringList out = RunProbe(testenv::MakeDir(QStringLiteral("project-") + QString::fromLatin1(name.toHex())),
                                         {QStringLiteral("dump")});
-        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", tmpBefore);
         ::close(holding);
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join(u'\n').toStdString();
         // Qt may make its runtime folder there too.

@@ -3,6 +3,7 @@
 // stops, and the file steps when they fail.
 #include "input/InputStart.h"
 #include "input/InputTestSupport.h"
+#include "common/Environment.h"
 #include "common/Hooks.h"
 #include "common/FullDisk.h"
 #include "common/LockHolder.h"
@@ -333,27 +334,6 @@ TEST_F(Lifecycle, ARefreshedBackupLeftByAKillGoesAtTheNextStart)
 
 namespace {
 
-// TMPDIR set to `folder` for the object's life, and put back after.
-class TemporaryFolderSetting {
-public:
-    explicit TemporaryFolderSetting(const QString& folder)
-        : was_(qgetenv("TMPDIR")), set_(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TemporaryFolderSetting()
-    {
-        if (set_) qputenv("TMPDIR", was_);
-        else qunsetenv("TMPDIR");
-    }
-    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
-    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
-
-private:
-    QByteArray was_;
-    bool set_;
-};
-
 // The working folder changed to a new folder of the bytes `name` (beside
 // the test's own, holding a copy of its database) for the object's life;
 // after, back and the folder removed. By its bytes, as a name that does not
@@ -444,7 +424,7 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
                 skipped << QStringLiteral("the system refused a memory file system: ") + memory->Why();
                 continue;
             }
-            const TemporaryFolderSetting setting(temporary);
+            const testenv::VariableSet setting("TMPDIR", QFile::encodeName(temporary));
             std::optional<InFolderNamed> in;
             if (!folderName.isEmpty()) {
                 in.emplace(folderName + row.toLatin1());
