@@ -226,9 +226,10 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
 }
 
 // Where the flag has no file to go to (a link to a folder that is not there,
-// a folder, a pipe, or a link to one, of the settings file's name, or a loop
-// of links), the screen does not open and the message names the file, the
-// one a link points to; the thing is left as it is, every link of a loop too.
+// a folder, a pipe, or a link to one, of the settings file's name, a loop
+// of links, or a link to a name that is not text), the screen does not open
+// and the message names the file, the one a link points to, and the cause;
+// the thing is left as it is, every link of a loop too.
 TEST_F(Lifecycle, NoScreenOpensWhereTheSettingsHaveNoFile)
 {
     ASSERT_TRUE(reg::Sync());
@@ -256,6 +257,10 @@ TEST_F(Lifecycle, NoScreenOpensWhereTheSettingsHaveNoFile)
         {"a loop of two links",
          [&] { return QFile::link(settings, folder + "/b") && QFile::link(folder + "/b", settings); },
          "設定ファイル " + settings + " のリンクが輪になっていて、ファイルにたどり着けないため、入力画面を開けません。\r\n"
+                                      "リンクを直してから、もう一度実行して下さい。"},
+        {"a link to a name that is not text",
+         [&] { return ::symlink("mine\xff.conf", QFile::encodeName(settings).constData()) == 0; },
+         "設定ファイル " + settings + " のリンク先の名前には文字として読めない部分があるため、入力画面を開けません。\r\n"
                                       "リンクを直してから、もう一度実行して下さい。"},
     };
     for (const auto& c : causes) {

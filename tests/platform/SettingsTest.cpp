@@ -757,9 +757,9 @@ TEST(Settings, TheFolderIsZelkovaInTheConfigurationFolderOfTheEnvironment)
 
 // A settings folder whose path is not text, or a settings file that is a
 // link to a name that is not text, is neither read nor written: the values
-// read as their defaults and every write fails. The user's file stays byte
-// for byte, no leftover is swept, and nothing is made, in a folder or file
-// whose name reads alike least of all.
+// read as their defaults and every write fails, through such a link saying
+// why. The user's file stays byte for byte, no leftover is swept, and
+// nothing is made, in a folder or file whose name reads alike least of all.
 TEST(Settings, NamesThatAreNotTextAreNeitherReadNorWritten)
 {
     const struct {
@@ -791,7 +791,8 @@ TEST(Settings, NamesThatAreNotTextAreNeitherReadNorWritten)
 
         EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish", "<default>"), "<default>");
         EXPECT_EQ(reg::FilePath(), QFile::decodeName(root) + c.named);
-        EXPECT_EQ(reg::SaveSettingAtOnce("Public", "AnalyzeFinish", "False"), reg::WriteResult::Failed);
+        EXPECT_EQ(reg::SaveSettingAtOnce("Public", "AnalyzeFinish", "False"),
+                  c.link ? reg::WriteResult::LinkNotText : reg::WriteResult::Failed);
         reg::SaveSetting("Input", "InputLeft", "1200");
         EXPECT_FALSE(reg::Sync());
         reg::Refresh();
