@@ -42,6 +42,16 @@ bool IsProjectDatabase(const QString& path)
     }
 }
 
+bool IsAccessDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The first page's type, then the name of the engine's format.
+    const QByteArray start = file.read(19);
+    return start == QByteArrayView("\x00\x01\x00\x00Standard Jet DB", 19) ||
+           start == QByteArrayView("\x00\x01\x00\x00Standard ACE DB", 19);
+}
+
 namespace {
 
 // The endings the database engine gives the side files of a database.

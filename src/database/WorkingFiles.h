@@ -32,6 +32,9 @@ QString UnusedTemporaryName(const QString& prefix);
 // True when `path` is a sound database of ours (its structure checks out)
 // that holds every table of the model input: a project.
 bool IsProjectDatabase(const QString& path);
+// True when the file `path` begins as a Microsoft Access database does, of
+// the Jet or the ACE engine: a format the program cannot read.
+bool IsAccessDatabase(const QString& path);
 
 // Removes the temporary files that a program ended by a crash left in the
 // working folder, by their exact names: the databases being opened or built
