@@ -83,8 +83,12 @@ bool IsWorkFileTemporaryName(const QString& name)
 void RemoveLeftoverTemporaries()
 {
     // The working folder itself, never by its name decoded and encoded again.
+    const QDir folder(QStringLiteral("."));
+    // One that cannot be listed (written but not read) cannot be claimed
+    // either: another copy may be working there, so nothing goes.
+    if (!folder.isReadable()) return;
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QString& name : QDir(QStringLiteral(".")).entryList(kinds))
+    for (const QString& name : folder.entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
             IsWorkFileTemporaryName(name))
             QFile::remove(name);

@@ -44,7 +44,8 @@ bool IsAccessDatabase(const QString& path);
 // temporary files of the files above, and of an input screen's backup being
 // written ("ZelkovaMT.mdb" with the mark, as files::TemporaryNameOf names
 // it). Every temporary name carries the mark files::kTemporaryTag; other
-// files, whatever their names, stay.
+// files, whatever their names, stay. A working folder that cannot be listed
+// is left as it is.
 void RemoveLeftoverTemporaries();
 
 // Held by a compaction for as long as it uses "Zelkova2.mdb": the lock on

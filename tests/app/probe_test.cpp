@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -285,6 +286,42 @@ TEST(StartUp, TheDatabaseOfACompactionThatRunsStays)
     }
     RunProbe(p.dir(), {QStringLiteral("dump")});
     EXPECT_EQ(testenv::FilesIn(p.dir()), QStringList{QStringLiteral("Zelkova.mdb")});
+}
+
+// A working folder that can be written but not read (mode 0300) cannot be
+// claimed, so another copy may be working there unseen: the start removes
+// none of its files, the fixed names of the work files included. The start's
+// steps run in a child process as a user other than root, for whom the mode
+// holds.
+TEST(StartUp, AFolderThatCannotBeListedIsNeitherClaimedNorSwept)
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("write-only"));
+    const QStringList left{"DocFile", "Zelkova2.mdb", "ZelkovaOpen-a1b2c3d4.~zelkova-tmp", "pif.~zelkova-tmp-0123abcd"};
+    for (const QString& name : left) ASSERT_TRUE(testenv::WriteFile(dir + QLatin1Char('/') + name, "left behind"));
+    const QByteArray folder = QFile::encodeName(dir);
+    constexpr uid_t kOtherUser = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(folder.constData(), kOtherUser, kOtherUser), 0);
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0300), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.constData()) != 0 || (root && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)))
+            ::_exit(100);
+        files::FolderClaim::Outcome outcome{};
+        const files::FolderClaim claim(outcome);
+        RemoveLeftoverTemporaries();
+        ::_exit(static_cast<int>(outcome));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(files::FolderClaim::Outcome::NoLocks));
+    QStringList expected = left;
+    expected.sort();
+    EXPECT_EQ(testenv::FilesIn(dir), expected);
 }
 
 namespace {
