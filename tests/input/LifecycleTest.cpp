@@ -459,6 +459,34 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
     if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
+// The backup is the program's own file: a link of its name when a screen
+// opens (to a file outside the working folder, or to a name with no file
+// yet) is replaced by the copy, never written through, so nothing outside
+// the working folder is written, and a cancel puts a file, not the link, in
+// place of the working database.
+TEST_F(Lifecycle, ABackupNameThatIsALinkIsReplacedNotWrittenThrough)
+{
+    const QString outside = testenv::MakeDir(QStringLiteral("outside"));
+    ASSERT_TRUE(testenv::WriteFile(outside + QStringLiteral("/notes.txt"), "the user's notes, kept outside the working folder\n"));
+    const QString notes = testenv::FileHash(outside + QStringLiteral("/notes.txt"));
+    for (const QString& target : {outside + QStringLiteral("/notes.txt"), outside + QStringLiteral("/not-yet.mdb")}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, kBackupDatabase));
+        frm節点座標1* s = Open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(QFileInfo(kBackupDatabase).isSymLink());
+        EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
+        AddNode(s, "4");
+        s->cmdCancel_Click();
+        EXPECT_FALSE(QFileInfo(kWorkingDatabase).isSymLink());
+        EXPECT_TRUE(QFileInfo(kWorkingDatabase).isFile());
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+        EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
+        EXPECT_EQ(testenv::FileHash(outside + QStringLiteral("/notes.txt")), notes);
+        EXPECT_EQ(testenv::FilesIn(outside), QStringList{QStringLiteral("notes.txt")});
+    }
+}
+
 TEST_F(Lifecycle, TheProgramGoesOnWhileTheMenuReplacesTheScreen)
 {
     int ended = 0;
