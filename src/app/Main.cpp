@@ -4,7 +4,6 @@
 #include "database/MakeDatabase.h"
 #include "database/Schema.h"
 #include "database/StoredResultsFlag.h"
-#include "platform/FileIdentity.h"
 #include "platform/PathText.h"
 #include "platform/PrintLeftovers.h"
 #include "platform/Settings.h"
@@ -20,7 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QFontDatabase>
 
 #include <cstdio>
 #include <memory>

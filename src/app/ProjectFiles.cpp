@@ -198,9 +198,15 @@ void OpenProject()
     const QString opening = UnusedTemporaryName(kOpeningPrefix);
     lzh::Status status = RunLhaCommand(path, QStringLiteral("e"), opening);
     if (status == lzh::Status::Ok && !IsProjectDatabase(opening)) {
+        // An Access database may be a sound project, in a format this
+        // program does not read: the message says so.
+        const QString cause =
+            IsAccessDatabase(opening)
+                ? QStringLiteral("選択された圧縮ファイルの工事データ（Zelkova.mdb）は Access 形式のデータベースで、"
+                                 "このプログラムでは読み込めません。")
+                : QStringLiteral("選択された圧縮ファイルの Zelkova.mdb はこのプログラムの工事データではありません。");
         QFile::remove(opening);
-        ShowProjectFileMessage(QStringLiteral("工事データを読み込めませんでした。\r\n"
-                                              "選択された圧縮ファイルの Zelkova.mdb はこのプログラムの工事データではありません。"));
+        ShowProjectFileMessage(QStringLiteral("工事データを読み込めませんでした。\r\n") + cause);
         return;
     }
     // The results of the project before are not those of the one opened: the

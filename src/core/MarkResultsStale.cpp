@@ -22,6 +22,10 @@ bool MarkResultsStaleOrRefuse(const QString& refused, resultsflag::Replaced* rep
         message = QStringLiteral("設定ファイル %2 のリンクが輪になっていて、ファイルにたどり着けないため、%1。\r\n"
                                  "リンクを直してから、もう一度実行して下さい。");
         break;
+    case reg::WriteResult::LinkNotText:
+        message = QStringLiteral("設定ファイル %2 のリンク先の名前には文字として読めない部分があるため、%1。\r\n"
+                                 "リンクを直してから、もう一度実行して下さい。");
+        break;
     case reg::WriteResult::Failed:
     case reg::WriteResult::Written:
         message = QStringLiteral("設定を保存できないため、%1。\r\n"

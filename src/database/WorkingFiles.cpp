@@ -42,6 +42,16 @@ bool IsProjectDatabase(const QString& path)
     }
 }
 
+bool IsAccessDatabase(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    // The first page's type, then the name of the engine's format.
+    const QByteArray start = file.read(19);
+    return start == QByteArrayView("\x00\x01\x00\x00Standard Jet DB", 19) ||
+           start == QByteArrayView("\x00\x01\x00\x00Standard ACE DB", 19);
+}
+
 namespace {
 
 // The endings the database engine gives the side files of a database.
@@ -73,8 +83,12 @@ bool IsWorkFileTemporaryName(const QString& name)
 void RemoveLeftoverTemporaries()
 {
     // The working folder itself, never by its name decoded and encoded again.
+    const QDir folder(QStringLiteral("."));
+    // One that cannot be listed (written but not read) cannot be claimed
+    // either: another copy may be working there, so nothing goes.
+    if (!folder.isReadable()) return;
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
-    for (const QString& name : QDir(QStringLiteral(".")).entryList(kinds))
+    for (const QString& name : folder.entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
             IsWorkFileTemporaryName(name))
             QFile::remove(name);

@@ -32,6 +32,9 @@ QString UnusedTemporaryName(const QString& prefix);
 // True when `path` is a sound database of ours (its structure checks out)
 // that holds every table of the model input: a project.
 bool IsProjectDatabase(const QString& path);
+// True when the file `path` begins as a Microsoft Access database does, of
+// the Jet or the ACE engine: a format the program cannot read.
+bool IsAccessDatabase(const QString& path);
 
 // Removes the temporary files that a program ended by a crash left in the
 // working folder, by their exact names: the databases being opened or built
@@ -41,7 +44,8 @@ bool IsProjectDatabase(const QString& path);
 // temporary files of the files above, and of an input screen's backup being
 // written ("ZelkovaMT.mdb" with the mark, as files::TemporaryNameOf names
 // it). Every temporary name carries the mark files::kTemporaryTag; other
-// files, whatever their names, stay.
+// files, whatever their names, stay. A working folder that cannot be listed
+// is left as it is.
 void RemoveLeftoverTemporaries();
 
 // Held by a compaction for as long as it uses "Zelkova2.mdb": the lock on

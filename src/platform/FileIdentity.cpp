@@ -6,14 +6,10 @@
 
 namespace files {
 
-namespace {
-
-FileIdentity IdentityIn(const struct stat& st)
+FileIdentity IdentityOf(const struct stat& st)
 {
     return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)};
 }
-
-}  // namespace
 
 QString FileIdentity::Text() const { return QStringLiteral("%1:%2").arg(device).arg(inode); }
 
@@ -21,14 +17,14 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) return std::nullopt;
-    return IdentityIn(st);
+    return IdentityOf(st);
 }
 
 std::optional<FileIdentity> IdentityOf(int fd)
 {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0) return std::nullopt;
-    return IdentityIn(st);
+    return IdentityOf(st);
 }
 
 }  // namespace files

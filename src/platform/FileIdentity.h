@@ -7,6 +7,8 @@
 
 #include <optional>
 
+struct stat;
+
 namespace files {
 
 struct FileIdentity {
@@ -22,5 +24,7 @@ struct FileIdentity {
 std::optional<FileIdentity> IdentityOf(const QString& path);
 // The file open as `fd`; none when the system cannot say.
 std::optional<FileIdentity> IdentityOf(int fd);
+// The file a stat call described.
+FileIdentity IdentityOf(const struct stat& st);
 
 }  // namespace files

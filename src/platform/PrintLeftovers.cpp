@@ -1,5 +1,6 @@
 #include "platform/PrintLeftovers.h"
 
+#include "platform/FileIdentity.h"
 #include "platform/SafeFile.h"
 
 #include <QByteArray>
@@ -23,14 +24,13 @@ const QString kPrintFilePrefix = QStringLiteral("ZelkovaPrint-");
 // A leftover of the temporary folder, removed unless a process holds it.
 struct Leftover {
     std::string name;
-    dev_t device;
-    ino_t inode;
+    FileIdentity identity;
     bool held = false;
 };
 
 bool IsFile(const struct stat& st, const Leftover& leftover)
 {
-    return S_ISREG(st.st_mode) && st.st_dev == leftover.device && st.st_ino == leftover.inode;
+    return S_ISREG(st.st_mode) && IdentityOf(st) == leftover.identity;
 }
 
 // Marks the leftovers that a process holds open: one of its open files is
@@ -100,7 +100,7 @@ void RemoveLeftoverPrintFiles()
         struct stat st {};
         if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid())
-            leftovers.push_back({entry->d_name, st.st_dev, st.st_ino});
+            leftovers.push_back({entry->d_name, IdentityOf(st)});
     }
     if (!leftovers.empty()) MarkHeld(leftovers);
     for (const Leftover& l : leftovers) {

@@ -208,7 +208,10 @@ WriteResult WriteStore(Store& store, int waitMs)
     const files::FolderLock lock(FolderOf(store.path), waitMs);
     if (lock.HeldElsewhere()) return WriteResult::Busy;
     const std::optional<QString> file = files::FileAtEndOfLinks(store.path);
-    if (!file) return errno == ELOOP ? WriteResult::LinkLoop : WriteResult::Failed;
+    if (!file) {
+        if (errno == ELOOP) return WriteResult::LinkLoop;
+        return errno == EILSEQ ? WriteResult::LinkNotText : WriteResult::Failed;
+    }
     const LockOfTheFilesFolder fileLock(FolderOf(store.path), *file, static_cast<int>(deadline.remainingTime()));
     if (fileLock.HeldElsewhere()) return WriteResult::Busy;
     // The end of the links is no link itself: nothing but a file is read.

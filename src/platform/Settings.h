@@ -34,6 +34,8 @@ enum class WriteResult {
     NotAFile,  // the settings file is a folder, a pipe or a device, left as it is
     LinkLoop,  // the settings file's links lead round in a loop, or on for
                // more links than the system follows, to no file
+    LinkNotText,  // a link of the settings file's chain names a file whose
+                  // name is not text: the program cannot name that file
 };
 
 // The stored text, or `defaultValue` when the value is absent.

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <pwd.h>
 #include <unistd.h>
 #include <utility>
 
@@ -51,12 +52,36 @@ QString SettingsFolderRefused(const QString& shown, bool byHome)
 
 const QByteArray kUsersSettings = "; mine\n[Public]\nAnalyzeFinish=True\n[Mainmenu]\nDataName=P.lzh\n";
 
+// What a killed run leaves, of every kind a start that goes on removes: in
+// the working folder, the work files of fixed names and the temporary and
+// scratch files of the program's own; in the temporary folder, an earlier
+// version's print files.
+const QByteArrayList kWorkingLeftovers = {
+    "DocFile", "DocFile.~zelkova-tmp-00ff00aa", "Zelkova2.mdb", "Zelkova2.mdb-journal",
+    "ZelkovaOpen-a1b2c3d4.~zelkova-tmp", "ZelkovaOpen-a1b2c3d4.~zelkova-tmp-wal",
+    "ZelkovaNew-0a1b2c3d.~zelkova-tmp.~zelkova-tmp-0f1e2d3c", "pif.~zelkova-tmp-0123abcd",
+    "vpf.~zelkova-tmp-deadbeef", "ZelkovaMT.mdb.~zelkova-tmp-89abcdef"};
+const QByteArrayList kTemporaryLeftovers = {"ZelkovaPrint-0123abcd.~zelkova-tmp",
+                                            "ZelkovaPrint-89abcdef.~zelkova-tmp.~zelkova-tmp-00ff00aa"};
+
+// The runtime folder Qt makes in the temporary folder `temporary` where
+// XDG_RUNTIME_DIR is not set, before the program's own code runs, as
+// FolderTree lists it.
+QString QtRuntimeFolder(const QByteArray& temporary)
+{
+    const passwd* user = ::getpwuid(::geteuid());
+    return files::ShownName(temporary + "/runtime-" + (user ? QByteArray(user->pw_name) : QByteArray::number(::geteuid()))) +
+           QLatin1Char('/');
+}
+
 }  // namespace
 
 // A working folder or a settings folder whose path is not text, in any part:
 // the start says so in one message and ends having made nothing, inside the
 // folders or beside them; the user's settings file stays byte for byte, and
-// a leftover there is not swept.
+// no leftover is swept, in the settings folder, the working folder or the
+// temporary folder. Only Qt, which shows the message, makes its runtime
+// folder, as at any start where XDG_RUNTIME_DIR is not set.
 TEST(FolderNames, AStartWhereAFoldersPathIsNotTextSaysSoAndMakesNothing)
 {
     const struct {
@@ -82,12 +107,17 @@ TEST(FolderNames, AStartWhereAFoldersPathIsNotTextSaysSoAndMakesNothing)
         const QByteArray settings = root + (c.config ? *c.config : c.home + "/.config") + "/ZELKOVA";
         ASSERT_TRUE(testenv::MakeFolders(root + c.working));
         ASSERT_TRUE(testenv::WriteBytes(root + c.working + "/memo.txt", "the user's own file\n"));
+        for (const QByteArray& name : kWorkingLeftovers) ASSERT_TRUE(testenv::WriteBytes(root + c.working + "/" + name, "left behind"));
+        ASSERT_TRUE(testenv::MakeFolders(root + "/tmp"));
+        for (const QByteArray& name : kTemporaryLeftovers) ASSERT_TRUE(testenv::WriteBytes(root + "/tmp/" + name, "left behind"));
         ASSERT_TRUE(testenv::MakeFolders(root + c.home));
         ASSERT_TRUE(testenv::MakeFolders(settings));
         ASSERT_TRUE(testenv::WriteBytes(settings + "/ZELKOVA.conf", kUsersSettings));
         ASSERT_TRUE(testenv::WriteBytes(settings + "/ZELKOVA.conf.~zelkova-tmp-0123abcd", kUsersSettings));
         const testenv::VariableSet config("XDG_CONFIG_HOME", c.config ? std::optional<QByteArray>(root + *c.config) : std::nullopt);
         const testenv::VariableSet home("HOME", root + c.home);
+        const testenv::VariableSet temporary("TMPDIR", root + "/tmp");
+        const testenv::VariableSet runtime("XDG_RUNTIME_DIR", std::nullopt);
         const QStringList before = testenv::FolderTree(root);
 
         const QStringList out = RunProbeIn(root + c.working, {QStringLiteral("dump")});
@@ -97,7 +127,9 @@ TEST(FolderNames, AStartWhereAFoldersPathIsNotTextSaysSoAndMakesNothing)
         if (c.settingsShown) refusals << SettingsFolderRefused(shownRoot + QString::fromUtf8(c.settingsShown), !c.config);
         EXPECT_EQ(out, (QStringList{QStringLiteral("message=exclamation|") + refusals.join(QStringLiteral("\\n")),
                                     QStringLiteral("ended")}));
-        EXPECT_EQ(testenv::FolderTree(root), before);
+        QStringList after = testenv::FolderTree(root);
+        after.removeOne(QtRuntimeFolder("/tmp"));
+        EXPECT_EQ(after, before);
     }
 }
 

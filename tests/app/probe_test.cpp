@@ -1,5 +1,6 @@
 // Start-up, the main menu and its dispatcher, checked from outside through
 // zelkova-probe in folders prepared by the test.
+#include "common/Environment.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
 #include "platform/Database.h"
@@ -16,6 +17,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -290,6 +292,42 @@ TEST(StartUp, TheDatabaseOfACompactionThatRunsStays)
     EXPECT_EQ(testenv::FilesIn(p.dir()), QStringList{QStringLiteral("Zelkova.mdb")});
 }
 
+// A working folder that can be written but not read (mode 0300) cannot be
+// claimed, so another copy may be working there unseen: the start removes
+// none of its files, the fixed names of the work files included. The start's
+// steps run in a child process as a user other than root, for whom the mode
+// holds.
+TEST(StartUp, AFolderThatCannotBeListedIsNeitherClaimedNorSwept)
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("write-only"));
+    const QStringList left{"DocFile", "Zelkova2.mdb", "ZelkovaOpen-a1b2c3d4.~zelkova-tmp", "pif.~zelkova-tmp-0123abcd"};
+    for (const QString& name : left) ASSERT_TRUE(testenv::WriteFile(dir + QLatin1Char('/') + name, "left behind"));
+    const QByteArray folder = QFile::encodeName(dir);
+    constexpr uid_t kOtherUser = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(folder.constData(), kOtherUser, kOtherUser), 0);
+    }
+    ASSERT_EQ(::chmod(folder.constData(), 0300), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.constData()) != 0 || (root && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)))
+            ::_exit(100);
+        files::FolderClaim::Outcome outcome{};
+        const files::FolderClaim claim(outcome);
+        RemoveLeftoverTemporaries();
+        ::_exit(static_cast<int>(outcome));
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(files::FolderClaim::Outcome::NoLocks));
+    QStringList expected = left;
+    expected.sort();
+    EXPECT_EQ(testenv::FilesIn(dir), expected);
+}
+
 namespace {
 
 // The names in the folder `folder` (given in bytes), as bytes.
@@ -340,7 +378,6 @@ TEST(StartUp, PrintFilesLeftByAKilledPrintAreRemoved)
     // What the link points to: a print file's name, in another folder.
     const QByteArray linked = QFile::encodeName(testenv::MakeDir(QStringLiteral("elsewhere"))) + "/" + linkName.c_str();
     ASSERT_TRUE(MakeFile(linked));
-    const QByteArray tmpBefore = qgetenv("TMPDIR");
     for (const QByteArray& name : {QByteArray("tmp"), QByteArray("tmp-\x8d\x5c\xff")}) {
         SCOPED_TRACE(name.toHex().toStdString());
         const QByteArray temp = work + "/" + name;
@@ -362,11 +399,9 @@ TEST(StartUp, PrintFilesLeftByAKilledPrintAreRemoved)
         const int holding = ::open(in(held).constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(holding, 0);
 
-        qputenv("TMPDIR", temp);
+        const testenv::VariableSet temporary("TMPDIR", temp);
         const QStringList out = RunProbe(testenv::MakeDir(QStringLiteral("project-") + QString::fromLatin1(name.toHex())),
                                         {QStringLiteral("dump")});
-        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", tmpBefore);
         ::close(holding);
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join(u'\n').toStdString();
         // Qt may make its runtime folder there too.

@@ -306,6 +306,17 @@ TEST(ProjectFiles, AFailedOpenLeavesTheProjectAsItWas)
         db->Close();
     }
     ASSERT_EQ(lzh::AddMember(src + QStringLiteral("/basiconly.lzh"), src + QStringLiteral("/basic.db")), lzh::Status::Ok);
+    // Access databases: the first page of the Jet and of the ACE engine's
+    // format; and a text that begins with the format's name, which is none.
+    const QByteArray pageType("\x00\x01\x00\x00", 4);
+    for (const auto& [name, bytes] : {std::pair{"jet", pageType + QByteArray("Standard Jet DB\0\x01", 17).leftJustified(4096, '\0')},
+                                      std::pair{"ace", pageType + QByteArray("Standard ACE DB\0\x02", 17).leftJustified(4096, '\0')},
+                                      std::pair{"named", QByteArray("Standard Jet DB\0", 16).leftJustified(4096, ' ')}}) {
+        const QString file = src + QStringLiteral("/%1.mdb").arg(QLatin1String(name));
+        ASSERT_TRUE(WriteFile(file, bytes));
+        ASSERT_EQ(lzh::AddMember(src + QStringLiteral("/%1.lzh").arg(QLatin1String(name)), file), lzh::Status::Ok);
+    }
+    const char* access = "選択された圧縮ファイルの工事データ（Zelkova.mdb）は Access 形式のデータベースで、このプログラムでは読み込めません。";
 
     struct Case { const char* file; const char* reason; };
     for (const Case& c : {Case{"text.lzh", "圧縮ファイル（LZH形式）ではありません。"},
@@ -313,7 +324,10 @@ TEST(ProjectFiles, AFailedOpenLeavesTheProjectAsItWas)
                           Case{"flipped.lzh", "壊れています。"},
                           Case{"notsqlite.lzh", "このプログラムの工事データではありません。"},
                           Case{"foreigndb.lzh", "このプログラムの工事データではありません。"},
-                          Case{"basiconly.lzh", "このプログラムの工事データではありません。"}}) {
+                          Case{"basiconly.lzh", "このプログラムの工事データではありません。"},
+                          Case{"jet.lzh", access},
+                          Case{"ace.lzh", access},
+                          Case{"named.lzh", "このプログラムの工事データではありません。"}}) {
         SCOPED_TRACE(c.file);
         const QStringList out = RunProbe(dir, QStringList{QStringLiteral("open:") + src + "/" + c.file,
                                                           QStringLiteral("dump")} + kProjectSettings);

@@ -158,17 +158,14 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
         why_ = QStringLiteral("the scheduler did not start: %1").arg(Log().right(2000));
         return;
     }
-    hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
-    serverBefore_ = qgetenv("CUPS_SERVER");
-    qputenv("CUPS_SERVER", QFile::encodeName(socket_));
+    server_.emplace("CUPS_SERVER", QFile::encodeName(socket_));
     cupsSetServer(QFile::encodeName(socket_).constData());
 }
 
 PrintScheduler::~PrintScheduler()
 {
     if (running_) {
-        if (hadServer_) qputenv("CUPS_SERVER", serverBefore_);
-        else qunsetenv("CUPS_SERVER");
+        server_.reset();
         // The next use reads the server anew.
         cupsSetServer(nullptr);
     }

@@ -7,11 +7,14 @@
 // through it; the print system in force before comes back at its end.
 #pragma once
 
+#include "common/Environment.h"
+
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace testenv {
@@ -58,8 +61,7 @@ private:
     std::unique_ptr<QProcess> cupsd_;
     bool running_ = false;
     QString why_;
-    QByteArray serverBefore_;
-    bool hadServer_ = false;
+    std::optional<VariableSet> server_;   // CUPS_SERVER, while it runs
 };
 
 }  // namespace testenv

@@ -3,6 +3,7 @@
 // stops, and the file steps when they fail.
 #include "input/InputStart.h"
 #include "input/InputTestSupport.h"
+#include "common/Environment.h"
 #include "common/Hooks.h"
 #include "common/FullDisk.h"
 #include "common/LockHolder.h"
@@ -225,9 +226,10 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
 }
 
 // Where the flag has no file to go to (a link to a folder that is not there,
-// a folder, a pipe, or a link to one, of the settings file's name, or a loop
-// of links), the screen does not open and the message names the file, the
-// one a link points to; the thing is left as it is, every link of a loop too.
+// a folder, a pipe, or a link to one, of the settings file's name, a loop
+// of links, or a link to a name that is not text), the screen does not open
+// and the message names the file, the one a link points to, and the cause;
+// the thing is left as it is, every link of a loop too.
 TEST_F(Lifecycle, NoScreenOpensWhereTheSettingsHaveNoFile)
 {
     ASSERT_TRUE(reg::Sync());
@@ -255,6 +257,10 @@ TEST_F(Lifecycle, NoScreenOpensWhereTheSettingsHaveNoFile)
         {"a loop of two links",
          [&] { return QFile::link(settings, folder + "/b") && QFile::link(folder + "/b", settings); },
          "設定ファイル " + settings + " のリンクが輪になっていて、ファイルにたどり着けないため、入力画面を開けません。\r\n"
+                                      "リンクを直してから、もう一度実行して下さい。"},
+        {"a link to a name that is not text",
+         [&] { return ::symlink("mine\xff.conf", QFile::encodeName(settings).constData()) == 0; },
+         "設定ファイル " + settings + " のリンク先の名前には文字として読めない部分があるため、入力画面を開けません。\r\n"
                                       "リンクを直してから、もう一度実行して下さい。"},
     };
     for (const auto& c : causes) {
@@ -332,27 +338,6 @@ TEST_F(Lifecycle, ARefreshedBackupLeftByAKillGoesAtTheNextStart)
 }
 
 namespace {
-
-// TMPDIR set to `folder` for the object's life, and put back after.
-class TemporaryFolderSetting {
-public:
-    explicit TemporaryFolderSetting(const QString& folder)
-        : was_(qgetenv("TMPDIR")), set_(qEnvironmentVariableIsSet("TMPDIR"))
-    {
-        qputenv("TMPDIR", QFile::encodeName(folder));
-    }
-    ~TemporaryFolderSetting()
-    {
-        if (set_) qputenv("TMPDIR", was_);
-        else qunsetenv("TMPDIR");
-    }
-    TemporaryFolderSetting(const TemporaryFolderSetting&) = delete;
-    TemporaryFolderSetting& operator=(const TemporaryFolderSetting&) = delete;
-
-private:
-    QByteArray was_;
-    bool set_;
-};
 
 // The working folder changed to a new folder of the bytes `name` (beside
 // the test's own, holding a copy of its database) for the object's life;
@@ -444,7 +429,7 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
                 skipped << QStringLiteral("the system refused a memory file system: ") + memory->Why();
                 continue;
             }
-            const TemporaryFolderSetting setting(temporary);
+            const testenv::VariableSet setting("TMPDIR", QFile::encodeName(temporary));
             std::optional<InFolderNamed> in;
             if (!folderName.isEmpty()) {
                 in.emplace(folderName + row.toLatin1());
@@ -472,6 +457,34 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
         }
     }
     if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
+}
+
+// The backup is the program's own file: a link of its name when a screen
+// opens (to a file outside the working folder, or to a name with no file
+// yet) is replaced by the copy, never written through, so nothing outside
+// the working folder is written, and a cancel puts a file, not the link, in
+// place of the working database.
+TEST_F(Lifecycle, ABackupNameThatIsALinkIsReplacedNotWrittenThrough)
+{
+    const QString outside = testenv::MakeDir(QStringLiteral("outside"));
+    ASSERT_TRUE(testenv::WriteFile(outside + QStringLiteral("/notes.txt"), "the user's notes, kept outside the working folder\n"));
+    const QString notes = testenv::FileHash(outside + QStringLiteral("/notes.txt"));
+    for (const QString& target : {outside + QStringLiteral("/notes.txt"), outside + QStringLiteral("/not-yet.mdb")}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, kBackupDatabase));
+        frm節点座標1* s = Open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(QFileInfo(kBackupDatabase).isSymLink());
+        EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
+        AddNode(s, "4");
+        s->cmdCancel_Click();
+        EXPECT_FALSE(QFileInfo(kWorkingDatabase).isSymLink());
+        EXPECT_TRUE(QFileInfo(kWorkingDatabase).isFile());
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+        EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
+        EXPECT_EQ(testenv::FileHash(outside + QStringLiteral("/notes.txt")), notes);
+        EXPECT_EQ(testenv::FilesIn(outside), QStringList{QStringLiteral("notes.txt")});
+    }
 }
 
 TEST_F(Lifecycle, TheProgramGoesOnWhileTheMenuReplacesTheScreen)

@@ -228,7 +228,7 @@ TEST(Settings, ANearlyFullDiskLeavesTheOldFileOrTheWholeNewOne)
 {
     testenv::SmallDisk disk(testenv::MakeDir(QStringLiteral("settings-disk")), 256 * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.Path()));
+    const testenv::VariableSet config("XDG_CONFIG_HOME", QFile::encodeName(disk.Path()));
     const QString folder = disk.Path() + "/ZELKOVA";
     ASSERT_TRUE(QDir().mkpath(folder));
     for (const int kilobytes : {1, 5, 11}) {
@@ -279,16 +279,13 @@ TEST(Settings, AFullTemporaryFolderStopsNoWrite)
     testenv::SmallDisk disk(testenv::MakeDir(QStringLiteral("temporary-disk")), 64 * 1024);
     if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
     ASSERT_TRUE(disk.FillLeaving(0));
-    const QByteArray tempFolder = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(disk.Path()));
+    const testenv::VariableSet temporary("TMPDIR", QFile::encodeName(disk.Path()));
     WriteEarlierSettingsFile();
     reg::Reopen();
     reg::SaveSetting("Public", "AnalyzeFinish", "False");
     EXPECT_TRUE(reg::Sync());
     EXPECT_EQ(testenv::SettingOnDisk("AnalyzeFinish"), "False");
     EXPECT_EQ(testenv::FilesIn(disk.Path()), QStringList{"filler"});
-    if (tempFolder.isNull()) qunsetenv("TMPDIR");
-    else qputenv("TMPDIR", tempFolder);
 }
 
 // A write changes only the lines of the program's values: comments, blank
@@ -442,7 +439,7 @@ TEST(Settings, TwoProgramsWritingAtOnceLoseNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ++n;
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(QString("config-%1").arg(n))));
+        const testenv::VariableSet config("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(QString("config-%1").arg(n))));
         reg::Reopen();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         QString shared = testenv::SettingsFilePath();
@@ -512,7 +509,7 @@ TEST(Settings, AWriteThatCanWaitDoesNotWaitForTheLock)
 {
     for (const bool linked : {false, true}) {
         SCOPED_TRACE(linked ? "the folder of the file a link points to" : "the settings folder");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(linked ? "config-linked" : "config")));
+        const testenv::VariableSet config("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(linked ? "config-linked" : "config")));
         QString held = QFileInfo(testenv::SettingsFilePath()).path();
         if (linked) {
             held = testenv::MakeDir("dotfiles");
@@ -656,9 +653,10 @@ TEST(Settings, ALinkToAFileNotMadeYetIsWrittenAsThatFile)
         SCOPED_TRACE(c.what);
         const QString folder = testenv::MakeDir(QString("dotfiles-%1").arg(++n));
         const QString file = folder + "/zelkova.conf";
+        std::optional<testenv::VariableSet> configSet;
         if (c.folderLinked) {
             const QString config = testenv::MakeDir(QString("config-%1").arg(n));
-            qputenv("XDG_CONFIG_HOME", QFile::encodeName(config));
+            configSet.emplace("XDG_CONFIG_HOME", QFile::encodeName(config));
             ASSERT_TRUE(QFile::link(folder, config + "/ZELKOVA"));
         }
         const QString settingsFolder = QFileInfo(testenv::SettingsFilePath()).path();
@@ -759,9 +757,9 @@ TEST(Settings, TheFolderIsZelkovaInTheConfigurationFolderOfTheEnvironment)
 
 // A settings folder whose path is not text, or a settings file that is a
 // link to a name that is not text, is neither read nor written: the values
-// read as their defaults and every write fails. The user's file stays byte
-// for byte, no leftover is swept, and nothing is made, in a folder or file
-// whose name reads alike least of all.
+// read as their defaults and every write fails, through such a link saying
+// why. The user's file stays byte for byte, no leftover is swept, and
+// nothing is made, in a folder or file whose name reads alike least of all.
 TEST(Settings, NamesThatAreNotTextAreNeitherReadNorWritten)
 {
     const struct {
@@ -787,13 +785,14 @@ TEST(Settings, NamesThatAreNotTextAreNeitherReadNorWritten)
         if (c.link) {
             ASSERT_EQ(::symlink(c.link, (root + c.config + "/ZELKOVA/ZELKOVA.conf").constData()), 0);
         }
-        qputenv("XDG_CONFIG_HOME", root + c.config);
+        const testenv::VariableSet config("XDG_CONFIG_HOME", root + c.config);
         reg::Reopen();
         const QStringList before = testenv::FolderTree(root);
 
         EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish", "<default>"), "<default>");
         EXPECT_EQ(reg::FilePath(), QFile::decodeName(root) + c.named);
-        EXPECT_EQ(reg::SaveSettingAtOnce("Public", "AnalyzeFinish", "False"), reg::WriteResult::Failed);
+        EXPECT_EQ(reg::SaveSettingAtOnce("Public", "AnalyzeFinish", "False"),
+                  c.link ? reg::WriteResult::LinkNotText : reg::WriteResult::Failed);
         reg::SaveSetting("Input", "InputLeft", "1200");
         EXPECT_FALSE(reg::Sync());
         reg::Refresh();
@@ -830,7 +829,7 @@ TEST(Settings, AnythingButAFileGivesTheDefaultsAndIsLeftAsItIs)
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(QString("config-%1").arg(++n))));
+        const testenv::VariableSet config("XDG_CONFIG_HOME", QFile::encodeName(testenv::MakeDir(QString("config-%1").arg(++n))));
         const QString path = testenv::SettingsFilePath();
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         ASSERT_TRUE(c.make(path));

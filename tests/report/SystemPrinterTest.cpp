@@ -4,6 +4,7 @@
 #include "PreviewWindowSupport.h"
 #include "ReportTestSupport.h"
 
+#include "common/Environment.h"
 #include "common/PrintScheduler.h"
 #include "platform/preview/Printing.h"
 #include "report/frmPrintInfoSetUp.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cups/ipp.h>
+#include <optional>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -137,19 +139,14 @@ protected:
         ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true, &error)) << error.toStdString();
         ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Refusing"), false, &error)) << error.toStdString();
         ASSERT_TRUE(scheduler.SetDefault(QStringLiteral("Accepting"), &error)) << error.toStdString();
-        qputenv("TMPDIR", QFile::encodeName(temp));
-    }
-    void TearDown() override
-    {
-        if (tmpBefore.isNull()) qunsetenv("TMPDIR");
-        else qputenv("TMPDIR", tmpBefore);
+        temporary.emplace("TMPDIR", QFile::encodeName(temp));
     }
     // The scheduler's log, for the message of a failed check.
     std::string Log() const { return scheduler.Log().right(3000).toStdString(); }
 
-    const QByteArray tmpBefore = qgetenv("TMPDIR");   // null when not set
     testenv::PrintScheduler scheduler;
     const QString temp = testenv::MakeDir(QStringLiteral("tmp"));
+    std::optional<testenv::VariableSet> temporary;   // TMPDIR, the test's own
 };
 
 // The print system refuses the job ("not-accepting-jobs"): the user hears
@@ -231,7 +228,7 @@ TEST_F(SystemPrinter, APrintNeedsNoTemporaryFolder)
     ASSERT_TRUE(testenv::WriteFile(temp + QStringLiteral("/file"), "a file"));
     for (const QString& tmpdir : {temp + QStringLiteral("/missing"), temp + QStringLiteral("/file")}) {
         SCOPED_TRACE(tmpdir.toStdString());
-        qputenv("TMPDIR", QFile::encodeName(tmpdir));
+        const testenv::VariableSet setting("TMPDIR", QFile::encodeName(tmpdir));
         const QStringList workBefore = FilesIn();
         const size_t jobsBefore = scheduler.Jobs().size();
         const MadeNames made({QStringLiteral("/"), QStringLiteral("/tmp"), temp, testenv::WorkDir()});
