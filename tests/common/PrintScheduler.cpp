@@ -3,14 +3,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,6 +174,8 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
 
 PrintScheduler::~PrintScheduler()
 {
+    EndWatch();
+    LetGo();
     if (running_) {
         if (hadServer_) qputenv("CUPS_SERVER", serverBefore_);
         else qunsetenv("CUPS_SERVER");
@@ -250,6 +260,102 @@ QString PrintScheduler::Log() const
     if (out.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(out.readAll());
     if (log.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(log.readAll());
     return text;
+}
+
+void PrintScheduler::Stop()
+{
+    if (!cupsd_ || cupsd_->state() != QProcess::Running) return;
+    ::kill(static_cast<pid_t>(cupsd_->processId()), SIGSTOP);
+    stopped_ = true;
+}
+
+void PrintScheduler::LetGo()
+{
+    EndWatch();
+    if (!stopped_) return;
+    ::kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
+    stopped_ = false;
+}
+
+void PrintScheduler::StopWhenADocumentComes()
+{
+    EndWatch();
+    // A document that comes in is written, as it is read, into a file of the
+    // spool named by eight hexadecimal digits; a job's description and its
+    // documents once whole have other names.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    const int end = ::eventfd(0, EFD_CLOEXEC);
+    if (watch < 0 || end < 0 ||
+        ::inotify_add_watch(watch, QFile::encodeName(dir_.path() + QStringLiteral("/spool")).constData(), IN_CREATE) < 0) {
+        if (watch >= 0) ::close(watch);
+        if (end >= 0) ::close(end);
+        return;
+    }
+    endWatch_ = end;
+    const pid_t pid = static_cast<pid_t>(cupsd_->processId());
+    stopped_ = true;   // let go at the end, whether it came or not
+    watch_ = std::thread([watch, end, pid] {
+        static const QRegularExpression incoming(QStringLiteral("^[0-9a-f]{8}$"));
+        pollfd fds[2] = {{watch, POLLIN, 0}, {end, POLLIN, 0}};
+        for (bool came = false; !came;) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (fds[1].revents & POLLIN) break;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n && !came;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                came = event->len && incoming.match(QFile::decodeName(event->name)).hasMatch();
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            if (came) ::kill(pid, SIGSTOP);
+        }
+        ::close(watch);
+    });
+}
+
+void PrintScheduler::EndWatch()
+{
+    if (!watch_.joinable()) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endWatch_, &one, sizeof one);
+    watch_.join();
+    ::close(endWatch_);
+    endWatch_ = -1;
+}
+
+SilentPrintServer::SilentPrintServer()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    address_ = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+    hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
+    serverBefore_ = qgetenv("CUPS_SERVER");
+    qputenv("CUPS_SERVER", address_.toLatin1());
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (!Listening()) return;
+    if (hadServer_) qputenv("CUPS_SERVER", serverBefore_);
+    else qunsetenv("CUPS_SERVER");
+    Close();
+}
+
+void SilentPrintServer::Close()
+{
+    if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
 }
 
 }  // namespace testenv

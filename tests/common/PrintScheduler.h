@@ -11,7 +11,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace testenv {
@@ -50,14 +52,54 @@ public:
     // The scheduler's log, for a failure's message.
     QString Log() const;
 
+    // Stops the scheduler as a hung or paused one is (SIGSTOP): it takes
+    // connections and answers nothing until it is let go (SIGCONT).
+    void Stop();
+    void LetGo();
+    // Stops the scheduler as soon as a document begins to come in, before it
+    // has read it whole.
+    void StopWhenADocumentComes();
+
 private:
     bool Run(const QString& program, const QStringList& arguments, QString* error) const;
+    void EndWatch();
 
     QTemporaryDir dir_;
     QString socket_;
     std::unique_ptr<QProcess> cupsd_;
     bool running_ = false;
     QString why_;
+    QByteArray serverBefore_;
+    bool hadServer_ = false;
+    bool stopped_ = false;
+    // The watch of StopWhenADocumentComes: its thread and the descriptor
+    // that ends it.
+    std::thread watch_;
+    int endWatch_ = -1;
+};
+
+// A print server that takes connections and never answers, as one that is
+// overloaded or behind a link that drops its answers: a socket of the test's
+// own on 127.0.0.1 that is listened on and never read. While it lives, this
+// process and the programs it starts ask it (CUPS_SERVER); the print system
+// in force before comes back at its end.
+class SilentPrintServer {
+public:
+    SilentPrintServer();
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+
+    bool Listening() const { return !address_.isEmpty(); }
+    // "127.0.0.1:<port>"
+    QString Address() const { return address_; }
+    // The server goes away: the connections it took are reset. It may be
+    // called from any thread.
+    void Close();
+
+private:
+    std::atomic<int> fd_{-1};
+    QString address_;
     QByteArray serverBefore_;
     bool hadServer_ = false;
 };
