@@ -18,50 +18,14 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
-#include <mutex>
+#include <optional>
 #include <random>
-#include <thread>
 
 namespace {
 
-constexpr int kRescueAfterMs = 60000;
-
-// Sets the print system right from a thread of its own after
-// kRescueAfterMs, unless it is called off first: the window thread may wait
-// without end meanwhile.
-class Rescue {
-public:
-    explicit Rescue(std::function<void()> setRight)
-        : thread_([this, setRight = std::move(setRight)] {
-              std::unique_lock lock(mutex_);
-              if (!off_.wait_for(lock, std::chrono::milliseconds(kRescueAfterMs), [this] { return calledOff_; })) {
-                  rescued = true;
-                  setRight();
-              }
-          })
-    {
-    }
-    ~Rescue()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            calledOff_ = true;
-        }
-        off_.notify_all();
-        thread_.join();
-    }
-    bool rescued = false;
-
-private:
-    std::mutex mutex_;
-    std::condition_variable off_;
-    bool calledOff_ = false;
-    std::thread thread_;
-};
+constexpr int kSetRightAfterMs = 60000;
 
 struct Times {
     qint64 dialogMs = -1, answerMs = -1;
@@ -137,26 +101,26 @@ TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
     {
         testenv::SilentPrintServer silent;
         ASSERT_TRUE(silent.Listening());
-        Rescue rescue([&silent] { silent.Close(); });
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [&silent] { silent.Close(); });
         const Times t = PrintOnAccepting(p.w());
-        Line("silent server (CUPS_SERVER)", "印刷 to dialog", t.dialogMs, rescue.rescued, t.printers.join(u','));
+        Line("silent server (CUPS_SERVER)", "印刷 to dialog", t.dialogMs, rescue.Called(), t.printers.join(u','));
     }
     {
         std::optional<testenv::SilentPrintServer> silent;
-        std::optional<Rescue> rescue;
+        std::optional<testenv::SetRightAfter> rescue;
         const Times t = PrintOnAccepting(p.w(), [&] {
             silent.emplace();
-            rescue.emplace([&silent] { silent->Close(); });
+            rescue.emplace(kSetRightAfterMs, [&silent] { silent->Close(); });
         });
-        Line("silent server after the listing", "print button to answer", t.answerMs, rescue->rescued, Outcome(t));
+        Line("silent server after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
     }
     {
-        std::optional<Rescue> rescue;
+        std::optional<testenv::SetRightAfter> rescue;
         const Times t = PrintOnAccepting(p.w(), [&] {
             scheduler.Stop();
-            rescue.emplace([&scheduler] { scheduler.LetGo(); });
+            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
         });
-        Line("scheduler stopped after the listing", "print button to answer", t.answerMs, rescue->rescued, Outcome(t));
+        Line("scheduler stopped after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
         rescue.reset();
         scheduler.LetGo();
         const Times next = PrintOnAccepting(p.w());
@@ -164,12 +128,12 @@ TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
     }
     {
         MakeTheDocumentLong(*p.w()->vsp);
-        std::optional<Rescue> rescue;
+        std::optional<testenv::SetRightAfter> rescue;
         const Times t = PrintOnAccepting(p.w(), [&] {
             scheduler.StopWhenADocumentComes();
-            rescue.emplace([&scheduler] { scheduler.LetGo(); });
+            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
         });
-        Line("scheduler stopped in the document", "print button to answer", t.answerMs, rescue->rescued, Outcome(t));
+        Line("scheduler stopped in the document", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
         rescue.reset();
         scheduler.LetGo();
         const Times next = PrintOnAccepting(p.w());

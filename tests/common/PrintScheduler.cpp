@@ -151,6 +151,7 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
         why_ = QStringLiteral("cannot start %1: %2").arg(cupsd, cupsd_->errorString());
         return;
     }
+    pid_ = cupsd_->processId();
     QElapsedTimer waited;
     waited.start();
     while (!running_ && waited.elapsed() < 15000) {
@@ -265,7 +266,7 @@ QString PrintScheduler::Log() const
 void PrintScheduler::Stop()
 {
     if (!cupsd_ || cupsd_->state() != QProcess::Running) return;
-    ::kill(static_cast<pid_t>(cupsd_->processId()), SIGSTOP);
+    ::kill(static_cast<pid_t>(pid_), SIGSTOP);
     stopped_ = true;
 }
 
@@ -273,13 +274,19 @@ void PrintScheduler::LetGo()
 {
     EndWatch();
     if (!stopped_) return;
-    ::kill(static_cast<pid_t>(cupsd_->processId()), SIGCONT);
+    Continue();
     stopped_ = false;
+}
+
+void PrintScheduler::Continue() const
+{
+    if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
 }
 
 void PrintScheduler::StopWhenADocumentComes()
 {
     EndWatch();
+    if (pid_ <= 0) return;
     // A document that comes in is written, as it is read, into a file of the
     // spool named by eight hexadecimal digits; a job's description and its
     // documents once whole have other names.
@@ -292,7 +299,7 @@ void PrintScheduler::StopWhenADocumentComes()
         return;
     }
     endWatch_ = end;
-    const pid_t pid = static_cast<pid_t>(cupsd_->processId());
+    const auto pid = static_cast<pid_t>(pid_);
     stopped_ = true;   // let go at the end, whether it came or not
     watch_ = std::thread([watch, end, pid] {
         static const QRegularExpression incoming(QStringLiteral("^[0-9a-f]{8}$"));
@@ -326,6 +333,26 @@ void PrintScheduler::EndWatch()
     endWatch_ = -1;
 }
 
+SetRightAfter::SetRightAfter(int ms, std::function<void()> setRight)
+    : thread_([this, ms, setRight = std::move(setRight)] {
+          std::unique_lock lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ending_; })) return;
+          called_ = true;
+          setRight();
+      })
+{
+}
+
+SetRightAfter::~SetRightAfter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+}
+
 SilentPrintServer::SilentPrintServer()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -343,6 +370,10 @@ SilentPrintServer::SilentPrintServer()
     hadServer_ = qEnvironmentVariableIsSet("CUPS_SERVER");
     serverBefore_ = qgetenv("CUPS_SERVER");
     qputenv("CUPS_SERVER", address_.toLatin1());
+    // The print system's library keeps the server for each thread once
+    // asked: this one is told anew.
+    threadServerBefore_ = cupsServer();
+    cupsSetServer(address_.toLatin1().constData());
 }
 
 SilentPrintServer::~SilentPrintServer()
@@ -350,6 +381,7 @@ SilentPrintServer::~SilentPrintServer()
     if (!Listening()) return;
     if (hadServer_) qputenv("CUPS_SERVER", serverBefore_);
     else qunsetenv("CUPS_SERVER");
+    cupsSetServer(threadServerBefore_.constData());
     Close();
 }
 

@@ -12,7 +12,10 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -56,6 +59,8 @@ public:
     // connections and answers nothing until it is let go (SIGCONT).
     void Stop();
     void LetGo();
+    // Lets it go from any thread, as SetRightAfter does.
+    void Continue() const;
     // Stops the scheduler as soon as a document begins to come in, before it
     // has read it whole.
     void StopWhenADocumentComes();
@@ -71,6 +76,7 @@ private:
     QString why_;
     QByteArray serverBefore_;
     bool hadServer_ = false;
+    qint64 pid_ = 0;
     bool stopped_ = false;
     // The watch of StopWhenADocumentComes: its thread and the descriptor
     // that ends it.
@@ -78,11 +84,33 @@ private:
     int endWatch_ = -1;
 };
 
+// Calls `setRight` from a thread of its own after `ms` milliseconds, unless
+// it ends first: it sets the print system right for a program that waits for
+// it without end, so that such a wait ends in failed checks, not in a test
+// that never ends.
+class SetRightAfter {
+public:
+    SetRightAfter(int ms, std::function<void()> setRight);
+    ~SetRightAfter();
+    SetRightAfter(const SetRightAfter&) = delete;
+    SetRightAfter& operator=(const SetRightAfter&) = delete;
+
+    // True once `setRight` has been called.
+    bool Called() const { return called_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
+    std::atomic<bool> called_{false};
+    std::thread thread_;
+};
+
 // A print server that takes connections and never answers, as one that is
 // overloaded or behind a link that drops its answers: a socket of the test's
 // own on 127.0.0.1 that is listened on and never read. While it lives, this
-// process and the programs it starts ask it (CUPS_SERVER); the print system
-// in force before comes back at its end.
+// process, the thread that made it included, and the programs it starts ask
+// it (CUPS_SERVER); the print system in force before comes back at its end.
 class SilentPrintServer {
 public:
     SilentPrintServer();
@@ -100,7 +128,7 @@ public:
 private:
     std::atomic<int> fd_{-1};
     QString address_;
-    QByteArray serverBefore_;
+    QByteArray serverBefore_, threadServerBefore_;
     bool hadServer_ = false;
 };
 
