@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
+#include <QScopeGuard>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -541,7 +542,9 @@ void frmPreview::Form_QueryUnload(bool& cancel, int unloadMode)
         CloseSharedData();
         return;
     }
-    if (building_) {
+    // A document being built, or a print waiting for the print system while
+    // the windows repaint, keeps the window until it ends.
+    if (building_ || printing_) {
         cancel = true;
         return;
     }
@@ -865,12 +868,16 @@ void frmPreview::cmdPrint_Click()
         ui::Beep();
         return;
     }
+    printing_ = true;
+    const auto printEnded = qScopeGuard([this] { printing_ = false; });
     QString pdfPath;
     if (!ChoosePrintDestination(pdfPath)) return;
 
     SetEnabledState(false);
     SetBusyPointer(true);
-    const QString device = vsp->PrinterDevice();
+    // The printer the control holds, as it holds it: the system's default
+    // stays the default, and the print system is not asked for it.
+    const std::optional<QString> device = vsp->ChosenPrinter();
     bool saved = false;
     bool ok = true;
     try {
@@ -930,7 +937,7 @@ bool frmPreview::RenumberForPrint(bool& saved)
 
 // The preview gets its own document back, whether the print went through or
 // not; a document that cannot be read back is a failed print.
-void frmPreview::RecoverAfterPrint(bool saved, bool ok, const QString& printerDevice)
+void frmPreview::RecoverAfterPrint(bool saved, bool ok, const std::optional<QString>& printerDevice)
 {
     if (saved) {
         if (!vsp->LoadDocument(kPrintDocumentFile)) ok = false;
@@ -939,7 +946,7 @@ void frmPreview::RecoverAfterPrint(bool saved, bool ok, const QString& printerDe
         RestoreViewState();
     }
     if (saved || !ok) QFile::remove(kPrintDocumentFile);
-    vsp->SetPrinterDevice(printerDevice);
+    vsp->SetChosenPrinter(printerDevice);
     if (ok) {
         SetWindowTopMost(this, forms::kTopMost);
         SetWindowTopMost(this, forms::kNotTopMost);

@@ -13,6 +13,7 @@
 #include "report/diagrams/DiagramPlacement.h"
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -235,7 +236,7 @@ private:
     bool RenumberForPrint(bool& saved);
     // The document shown and the printer come back, the window is usable
     // again, and a failed print (`ok` false) is told to the user.
-    void RecoverAfterPrint(bool saved, bool ok, const QString& printerDevice);
+    void RecoverAfterPrint(bool saved, bool ok, const std::optional<QString>& printerDevice);
     bool PrintDocument(const QString& pdfPath);
 
     bool prpLoaded_ = false;
@@ -243,6 +244,7 @@ private:
     bool loadFailed_ = false;
     bool formLoading_ = false;
     bool building_ = false;
+    bool printing_ = false;   // from 印刷 until the print has ended
     bool checkingBox_ = false;
     bool layoutMode_ = false;
     // The design tops of Frame(0) and Frame(1), which trade places in the

@@ -112,13 +112,16 @@ void frmPrintInfoSetUp::Form_Load()
 void frmPrintInfoSetUp::FillPrinterList()
 {
     cboPrinter->clear();
-    // The printer of the preview the dialog belongs to is chosen at first.
     const auto* owner = qobject_cast<const frmPreview*>(parentWidget());
-    const QString current = owner ? owner->vsp->PrinterDevice() : QString();
     int chosen = -1;
     try {
-        const QStringList names = preview::CurrentPrintTarget().PrinterNames();
-        for (const QString& name : names) {
+        // One question to the print system, the list and its default
+        // together: the printer of the preview the dialog belongs to is
+        // chosen at first, the system's default while it has none of its own.
+        const preview::PrinterList printers = preview::CurrentPrintTarget().Printers();
+        const QString current =
+            !owner ? QString() : owner->vsp->ChosenPrinter().value_or(printers.defaultName);
+        for (const QString& name : printers.names) {
             if (name == current) chosen = cboPrinter->count();
             cboPrinter->addItem(name.trimmed());
         }

@@ -3,14 +3,22 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -143,6 +151,7 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
         why_ = QStringLiteral("cannot start %1: %2").arg(cupsd, cupsd_->errorString());
         return;
     }
+    pid_ = cupsd_->processId();
     QElapsedTimer waited;
     waited.start();
     while (!running_ && waited.elapsed() < 15000) {
@@ -164,6 +173,8 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
 
 PrintScheduler::~PrintScheduler()
 {
+    EndWatch();
+    LetGo();
     if (running_) {
         server_.reset();
         // The next use reads the server anew.
@@ -247,6 +258,130 @@ QString PrintScheduler::Log() const
     if (out.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(out.readAll());
     if (log.open(QIODevice::ReadOnly)) text += QString::fromLocal8Bit(log.readAll());
     return text;
+}
+
+void PrintScheduler::Stop()
+{
+    if (!cupsd_ || cupsd_->state() != QProcess::Running) return;
+    ::kill(static_cast<pid_t>(pid_), SIGSTOP);
+    stopped_ = true;
+}
+
+void PrintScheduler::LetGo()
+{
+    EndWatch();
+    if (!stopped_) return;
+    Continue();
+    stopped_ = false;
+}
+
+void PrintScheduler::Continue() const
+{
+    if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
+}
+
+void PrintScheduler::StopWhenADocumentComes()
+{
+    EndWatch();
+    if (pid_ <= 0) return;
+    // A document that comes in is written, as it is read, into a file of the
+    // spool named by eight hexadecimal digits; a job's description and its
+    // documents once whole have other names.
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    const int end = ::eventfd(0, EFD_CLOEXEC);
+    if (watch < 0 || end < 0 ||
+        ::inotify_add_watch(watch, QFile::encodeName(dir_.path() + QStringLiteral("/spool")).constData(), IN_CREATE) < 0) {
+        if (watch >= 0) ::close(watch);
+        if (end >= 0) ::close(end);
+        return;
+    }
+    endWatch_ = end;
+    const auto pid = static_cast<pid_t>(pid_);
+    stopped_ = true;   // let go at the end, whether it came or not
+    watch_ = std::thread([watch, end, pid] {
+        static const QRegularExpression incoming(QStringLiteral("^[0-9a-f]{8}$"));
+        pollfd fds[2] = {{watch, POLLIN, 0}, {end, POLLIN, 0}};
+        for (bool came = false; !came;) {
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR) continue;
+                break;
+            }
+            if (fds[1].revents & POLLIN) break;
+            alignas(inotify_event) char buffer[4096];
+            const ssize_t n = ::read(watch, buffer, sizeof buffer);
+            for (ssize_t at = 0; at < n && !came;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                came = event->len && incoming.match(QFile::decodeName(event->name)).hasMatch();
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+            if (came) ::kill(pid, SIGSTOP);
+        }
+        ::close(watch);
+    });
+}
+
+void PrintScheduler::EndWatch()
+{
+    if (!watch_.joinable()) return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(endWatch_, &one, sizeof one);
+    watch_.join();
+    ::close(endWatch_);
+    endWatch_ = -1;
+}
+
+SetRightAfter::SetRightAfter(int ms, std::function<void()> setRight)
+    : thread_([this, ms, setRight = std::move(setRight)] {
+          std::unique_lock lock(mutex_);
+          if (ended_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return ending_; })) return;
+          called_ = true;
+          setRight();
+      })
+{
+}
+
+SetRightAfter::~SetRightAfter()
+{
+    {
+        std::lock_guard lock(mutex_);
+        ending_ = true;
+    }
+    ended_.notify_all();
+    thread_.join();
+}
+
+SilentPrintServer::SilentPrintServer()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd, 64) != 0 ||
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    fd_ = fd;
+    address_ = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port));
+    server_.emplace("CUPS_SERVER", address_.toLatin1());
+    // The print system's library keeps the server for each thread once
+    // asked: this one is told anew.
+    threadServerBefore_ = cupsServer();
+    cupsSetServer(address_.toLatin1().constData());
+}
+
+SilentPrintServer::~SilentPrintServer()
+{
+    if (!Listening()) return;
+    server_.reset();
+    cupsSetServer(threadServerBefore_.constData());
+    Close();
+}
+
+void SilentPrintServer::Close()
+{
+    if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
 }
 
 }  // namespace testenv

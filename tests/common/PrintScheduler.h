@@ -13,8 +13,13 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace testenv {
@@ -53,8 +58,19 @@ public:
     // The scheduler's log, for a failure's message.
     QString Log() const;
 
+    // Stops the scheduler as a hung or paused one is (SIGSTOP): it takes
+    // connections and answers nothing until it is let go (SIGCONT).
+    void Stop();
+    void LetGo();
+    // Lets it go from any thread, as SetRightAfter does.
+    void Continue() const;
+    // Stops the scheduler as soon as a document begins to come in, before it
+    // has read it whole.
+    void StopWhenADocumentComes();
+
 private:
     bool Run(const QString& program, const QStringList& arguments, QString* error) const;
+    void EndWatch();
 
     QTemporaryDir dir_;
     QString socket_;
@@ -62,6 +78,60 @@ private:
     bool running_ = false;
     QString why_;
     std::optional<VariableSet> server_;   // CUPS_SERVER, while it runs
+    qint64 pid_ = 0;
+    bool stopped_ = false;
+    // The watch of StopWhenADocumentComes: its thread and the descriptor
+    // that ends it.
+    std::thread watch_;
+    int endWatch_ = -1;
+};
+
+// Calls `setRight` from a thread of its own after `ms` milliseconds, unless
+// it ends first: it sets the print system right for a program that waits for
+// it without end, so that such a wait ends in failed checks, not in a test
+// that never ends.
+class SetRightAfter {
+public:
+    SetRightAfter(int ms, std::function<void()> setRight);
+    ~SetRightAfter();
+    SetRightAfter(const SetRightAfter&) = delete;
+    SetRightAfter& operator=(const SetRightAfter&) = delete;
+
+    // True once `setRight` has been called.
+    bool Called() const { return called_; }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool ending_ = false;
+    std::atomic<bool> called_{false};
+    std::thread thread_;
+};
+
+// A print server that takes connections and never answers, as one that is
+// overloaded or behind a link that drops its answers: a socket of the test's
+// own on 127.0.0.1 that is listened on and never read. While it lives, this
+// process, the thread that made it included, and the programs it starts ask
+// it (CUPS_SERVER); the print system in force before comes back at its end.
+class SilentPrintServer {
+public:
+    SilentPrintServer();
+    ~SilentPrintServer();
+    SilentPrintServer(const SilentPrintServer&) = delete;
+    SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+
+    bool Listening() const { return !address_.isEmpty(); }
+    // "127.0.0.1:<port>"
+    QString Address() const { return address_; }
+    // The server goes away: the connections it took are reset. It may be
+    // called from any thread.
+    void Close();
+
+private:
+    std::atomic<int> fd_{-1};
+    QString address_;
+    std::optional<VariableSet> server_;   // CUPS_SERVER, while it listens
+    QByteArray threadServerBefore_;
 };
 
 }  // namespace testenv

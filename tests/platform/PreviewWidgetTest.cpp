@@ -54,8 +54,7 @@ public:
         std::vector<int> orientations;   // of each page printed
         QStringList firstTexts;          // the first text of each page printed
     };
-    QStringList PrinterNames() override { return {"Office", "Plotter"}; }
-    QString DefaultPrinterName() override { return "Office"; }
+    preview::PrinterList Printers() override { return {{"Office", "Plotter"}, "Office"}; }
     bool Print(const preview::Document& doc, int first, int last, const QString& printer) override
     {
         Job job{printer, {}, {}};

@@ -34,14 +34,18 @@
 //                     report is answered with "表示", taking what "pif" holds.
 //                     Prints the document shown (below).
 //   pdf:FILE          write the document of the open preview as a PDF file
+//   print:PRINTER[,COPIES[,START]]   press the open preview's "印刷" button and
+//                     answer its print dialog: choose PRINTER (a printer the
+//                     dialog does not list cancels it), set the copies and the
+//                     start page where given, and press the dialog's "印刷"
 //   windows           every shown window, in load order, once the events of
 //                     its showing have passed (below)
 //   wait:MS           let window events through for MS milliseconds (a window
 //                     manager frames and moves the windows meanwhile)
-//   hold:MS           from here on, the load-combination window and the
-//                     display-contents dialog are shown for MS milliseconds,
-//                     and the shown windows printed as by "windows", before
-//                     they are answered
+//   hold:MS           from here on, the load-combination window, the
+//                     display-contents dialog and the print dialog are shown
+//                     for MS milliseconds, and the shown windows printed as by
+//                     "windows", before they are answered
 //   stdin             prints "ready", then takes further commands from the
 //                     standard input, one a line, printing "ready" after each,
 //                     until the input ends; window events pass while it waits
@@ -76,6 +80,9 @@
 //                           character is two cells); trailing blanks kept;
 //                           empty lines between printed ones included
 //   pdf=<FILE>              the PDF file was written
+//   printers=<names>|<chosen>   the print dialog's printers as it lists them,
+//                           joined by ',', and the one chosen when it opened
+//   printer=missing         the printer asked for is not listed
 //   window=<name>|<left>,<top> <width>x<height>|<screen>   a shown window: its
 //                           frame in pixels and the name of its screen
 //   native=<name>|<id>      a shown window's native window (an X window id on
@@ -102,8 +109,10 @@
 #include "report/PreviewEntry.h"
 #include "report/frmPreview.h"
 #include "report/frmPreviewInfoSetUp.h"
+#include "report/frmPrintInfoSetUp.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QEventLoop>
@@ -305,6 +314,39 @@ void DumpPreview()
     }
 }
 
+// Presses the open preview's "印刷" and answers the print dialog it shows
+// with `request`: PRINTER[,COPIES[,START]].
+void PressPrint(const QString& request)
+{
+    frmPreview* w = CurrentPreviewWindow();
+    if (!w) {
+        Print(QStringLiteral("error=no preview"));
+        return;
+    }
+    const QStringList parts = request.split(QLatin1Char(','));
+    SetPrintDialogRunner([&parts](frmPrintInfoSetUp& dialog) {
+        QStringList names;
+        for (int i = 0; i < dialog.cboPrinter->count(); ++i) names << dialog.cboPrinter->itemText(i);
+        Print(QStringLiteral("printers=%1|%2").arg(names.join(QLatin1Char(',')), dialog.cboPrinter->currentText()));
+        HoldShown(dialog);
+        const int index = dialog.cboPrinter->findText(parts.value(0));
+        if (index < 0) {
+            Print(QStringLiteral("printer=missing"));
+            dialog.cmdCancel->click();
+            return;
+        }
+        dialog.cboPrinter->setCurrentIndex(index);
+        if (parts.size() > 1) dialog.txtCopy->setText(parts[1]);
+        if (parts.size() > 2) {
+            dialog.chkStartPage->setChecked(true);
+            dialog.txtStartPage->setText(parts[2]);
+        }
+        dialog.cmdOK->click();
+    });
+    w->cmdPrint->click();
+    SetPrintDialogRunner(nullptr);
+}
+
 // The next line of the standard input, window events let through while
 // none has come (a window manager frames and moves the windows meanwhile);
 // none once the input has ended.
@@ -468,6 +510,8 @@ int main(int argc, char** argv)
             if (!w) Print(QStringLiteral("error=no preview"));
             else if (preview::ExportPdf(w->vsp->CurrentDocument(), value, &why)) Print(QStringLiteral("pdf=") + value);
             else Print(QStringLiteral("error=") + why);
+        } else if (cmd == QLatin1String("print")) {
+            PressPrint(value);
         } else if (cmd == QLatin1String("results")) {
             Print(QStringLiteral("results=") + (modelrecord::ResultsAreCurrent() ? QStringLiteral("current") : QStringLiteral("stale")));
         } else if (cmd == QLatin1String("store")) {

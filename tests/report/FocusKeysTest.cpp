@@ -140,8 +140,7 @@ TEST(FocusKeys, EscCancelsThePrintDialog)
     Dialogs d;
     class NoPrinter : public preview::PrintTarget {
     public:
-        QStringList PrinterNames() override { return {QStringLiteral("Office")}; }
-        QString DefaultPrinterName() override { return QStringLiteral("Office"); }
+        preview::PrinterList Printers() override { return {{QStringLiteral("Office")}, QStringLiteral("Office")}; }
         bool Print(const preview::Document&, int, int, const QString&) override
         {
             ++jobs;

@@ -39,8 +39,7 @@ void PrintTo(const Job& j, std::ostream* os) { *os << j.first << "-" << j.last <
 
 class RecordingTarget : public preview::PrintTarget {
 public:
-    QStringList PrinterNames() override { return {QStringLiteral("Office"), QStringLiteral(" Lab ")}; }
-    QString DefaultPrinterName() override { return QStringLiteral(" Lab "); }
+    preview::PrinterList Printers() override { return {{QStringLiteral("Office"), QStringLiteral(" Lab ")}, QStringLiteral(" Lab ")}; }
     bool Print(const preview::Document& doc, int first, int last, const QString& printer) override
     {
         if (whilePrinting) whilePrinting();

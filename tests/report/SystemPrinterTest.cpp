@@ -1,27 +1,42 @@
 // Printing from the preview window on the system's printers, through a print
 // scheduler of the test's own: a queue that accepts jobs prints the pages
-// asked for; a print to a queue that rejects jobs is a failed print.
+// asked for; a print to a queue that rejects jobs is a failed print; a print
+// system that does not answer makes the dialog and the print answer within
+// their time limits, and the program goes on.
 #include "PreviewWindowSupport.h"
 #include "ReportTestSupport.h"
 
 #include "common/Environment.h"
 #include "common/PrintScheduler.h"
+#include "common/Probe.h"
+#include "common/ReportProject.h"
+#include "platform/preview/DocumentBuilder.h"
+#include "platform/preview/PreviewWidget.h"
 #include "platform/preview/Printing.h"
 #include "report/frmPrintInfoSetUp.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <cups/ipp.h>
 #include <optional>
 #include <sys/inotify.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
 
 using reporttest::PreviewWindow;
 using testenv::FilesIn;
@@ -103,11 +118,21 @@ struct Preview {
     {
         EXPECT_TRUE(p.Open());
     }
-    void Print(const Request& r)
+    // Presses "印刷", and in the dialog it shows "印刷" again when the
+    // printer asked for is listed, else "ｷｬﾝｾﾙ.". `whileShown` runs while the
+    // dialog is shown, once it has listed the printers.
+    void Print(const Request& r, const std::function<void()>& whileShown = {})
     {
-        SetPrintDialogRunner([this, r](frmPrintInfoSetUp& d) {
+        QElapsedTimer clock;
+        SetPrintDialogRunner([this, r, whileShown, &clock](frmPrintInfoSetUp& d) {
+            dialogAfterMs = clock.elapsed();
             printers.clear();
             for (int i = 0; i < d.cboPrinter->count(); ++i) printers << d.cboPrinter->itemText(i);
+            if (whileShown) whileShown();
+            if (!r.printer.isEmpty() && d.cboPrinter->findText(r.printer) < 0) {
+                d.cmdCancel->click();
+                return;
+            }
             if (!r.printer.isEmpty()) d.cboPrinter->setCurrentIndex(d.cboPrinter->findText(r.printer));
             if (r.from || r.to) {
                 d.opnSelectPage->setChecked(true);
@@ -117,15 +142,89 @@ struct Preview {
             d.txtCopy->setText(QString::number(r.copies));
             d.chkStartPage->setChecked(r.startPage != 0);
             d.txtStartPage->setText(QString::number(r.startPage));
+            clock.restart();
             d.cmdOK->click();
         });
         testenv::ResetScript();
+        dialogAfterMs = -1;
+        clock.start();
         p.w()->cmdPrint->click();
+        answerAfterMs = clock.elapsed();
     }
     QString Footer(int page) const { return p.w()->vsp->CurrentDocument().pages[page - 1].settings.footerText; }
 
     PreviewWindow p;
     QStringList printers;   // as the dialog listed them
+    // From "印刷" in the preview until the dialog was shown (-1: it was not),
+    // and from the dialog's "印刷" (or from the preview's when the dialog
+    // was cancelled) until the program answered.
+    qint64 dialogAfterMs = -1, answerAfterMs = -1;
+};
+
+// A wait for the print system that has not ended by then waits without end:
+// the print system is set right for it, and the checks fail.
+constexpr int kSetRightAfterMs = 40000;
+
+// Short time limits, so that a print system that does not answer costs the
+// test seconds.
+preview::PrintSystemLimits ShortLimits()
+{
+    preview::PrintSystemLimits limits;
+    limits.listing = std::chrono::milliseconds(2000);
+    limits.beforeDocument = std::chrono::milliseconds(4000);
+    limits.silence = std::chrono::milliseconds(2000);
+    limits.cancelling = std::chrono::milliseconds(30000);
+    return limits;
+}
+
+// Replaces the document the preview shows by one of as many pages, each full
+// of lines drawn at random: megabytes as a job's document, which a scheduler
+// reads in many pieces.
+void MakeTheDocumentLong(preview::PreviewWidget& vsp)
+{
+    constexpr int kLinesOnAPage = 8000;
+    const int pages = vsp.PageCount();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
+    vsp.StartDocument();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) vsp.NewPage();
+        for (int i = 0; i < kLinesOnAPage; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
+    }
+    vsp.EndDocument();
+}
+
+// What the user sees while the window thread waits for the print system,
+// looked at once after `afterMs`: whether the hourglass shows, and whether
+// `window` repaints what it is asked to.
+class WhileWaiting : public QObject {
+public:
+    WhileWaiting(QWidget* window, int afterMs) : window_(window)
+    {
+        window->installEventFilter(this);
+        QTimer::singleShot(afterMs, this, [this] {
+            looked = true;
+            hourglass = testenv::Script().busy;
+            paintsBefore_ = paints_;
+            window_->update();
+        });
+    }
+    ~WhileWaiting() override { window_->removeEventFilter(this); }
+    // Painted after it was asked to, while the wait went on.
+    bool Repainted() const { return looked && paints_ > paintsBefore_; }
+
+    bool looked = false, hourglass = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    int paints_ = 0, paintsBefore_ = 0;
 };
 
 // A scheduler with a queue that accepts jobs, the default printer, and one
@@ -244,6 +343,205 @@ TEST_F(SystemPrinter, APrintNeedsNoTemporaryFolder)
         const QStringList printFiles = made.Names().filter(QStringLiteral("ZelkovaPrint"));
         EXPECT_TRUE(printFiles.isEmpty()) << printFiles.join(u',').toStdString();
     }
+}
+
+// A print server that takes connections and never answers. The dialog opens
+// within the listing limit with "PDF ファイル" alone, the hourglass shown and
+// the windows repainting meanwhile; a server that falls silent once the
+// dialog has listed its queues makes a print to one of them fail with the
+// print error within the limit of the questions before the document; the
+// preview keeps its document, and the program goes on: the next print, the
+// server answering again, goes through.
+TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
+{
+    testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+    Preview preview;
+    const QString footer = preview.Footer(4);
+    {
+        testenv::SilentPrintServer silent;
+        ASSERT_TRUE(silent.Listening());
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [&silent] { silent.Close(); });
+        const WhileWaiting seen(preview.p.w(), 500);
+        preview.Print({QStringLiteral("Accepting")});
+        EXPECT_FALSE(rescue.Called());
+        EXPECT_EQ(preview.printers, QStringList{frmPrintInfoSetUp::PdfDestination()});
+        EXPECT_GE(preview.dialogAfterMs, 0);
+        EXPECT_LT(preview.dialogAfterMs, 15000);
+        EXPECT_TRUE(seen.looked);
+        EXPECT_TRUE(seen.hourglass);
+        EXPECT_TRUE(seen.Repainted());
+        EXPECT_FALSE(testenv::Script().busy);
+    }
+    // The user closes the preview while the print waits: it stays until the
+    // print has ended.
+    std::optional<testenv::SilentPrintServer> silent;
+    std::optional<testenv::SetRightAfter> rescue;
+    bool closeAsked = false;
+    preview.Print({QStringLiteral("Accepting")}, [&] {
+        silent.emplace();
+        rescue.emplace(kSetRightAfterMs, [&silent] { silent->Close(); });
+        QTimer::singleShot(300, preview.p.w(), [&] {
+            closeAsked = true;
+            preview.p.w()->close();
+        });
+    });
+    ASSERT_TRUE(preview.printers.contains(QStringLiteral("Accepting"))) << preview.printers.join(u',').toStdString();
+    EXPECT_TRUE(closeAsked);
+    EXPECT_TRUE(preview.p.w()->isVisible());
+    EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+    EXPECT_LT(preview.answerAfterMs, 30000);
+    EXPECT_FALSE(rescue->Called());
+    rescue.reset();
+    EXPECT_EQ(preview.Footer(4), footer);
+    EXPECT_TRUE(preview.p.w()->isEnabled());
+    EXPECT_FALSE(testenv::Script().busy);
+    EXPECT_TRUE(scheduler.Jobs().empty()) << Log();
+
+    silent.reset();
+    shortLimits.PutBack();
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+    ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << Log();
+}
+
+// The scheduler stops (a hung or paused one) once the dialog has listed its
+// queues, or once the job's document has begun to come in: the print fails
+// with the print error within its limits, the preview keeps its document.
+// Let go again, the scheduler has the job given up cancelled, the next print
+// goes through, and nothing of the prints is left in the temporary folder or
+// the working folder.
+TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
+{
+    Preview preview;
+    const QStringList workBefore = FilesIn();
+    for (const bool inTheDocument : {false, true}) {
+        SCOPED_TRACE(inTheDocument ? "stopped in the document" : "stopped after the listing");
+        testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+        const size_t jobsBefore = scheduler.Jobs().size();
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
+        if (inTheDocument) {
+            MakeTheDocumentLong(*preview.p.w()->vsp);
+            // The whole document, which the scheduler stops reading: the
+            // print answers once it has been silent that long.
+            const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
+            preview.Print({QStringLiteral("Accepting")}, [this] { scheduler.StopWhenADocumentComes(); });
+            EXPECT_EQ(preview.p.w()->vsp->CurrentDocument(), shown);
+        } else {
+            // Pages 3 to 5 numbered from 10: the preview gets its own
+            // document back from "DocFile".
+            const QString footer = preview.Footer(4);
+            preview.Print({QStringLiteral("Accepting"), 3, 5, 1, 10}, [this] { scheduler.Stop(); });
+            EXPECT_EQ(preview.Footer(4), footer);
+        }
+        EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+        EXPECT_LT(preview.answerAfterMs, 30000);
+        EXPECT_FALSE(rescue.Called());
+        EXPECT_TRUE(preview.p.w()->isEnabled());
+
+        shortLimits.PutBack();
+        scheduler.LetGo();
+        preview.Print({QStringLiteral("Accepting")});
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + (inTheDocument ? 2 : 1)) << Log();
+        if (inTheDocument) {
+            EXPECT_EQ(jobs[jobsBefore].state, IPP_JSTATE_CANCELED) << Log();
+        }
+        EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
+        EXPECT_EQ(FilesIn(), workBefore);
+        EXPECT_TRUE(FilesIn(temp).isEmpty()) << FilesIn(temp).join(u',').toStdString();
+    }
+}
+
+// The probe answers the print dialog as a user does: it says what the dialog
+// lists and has chosen, prints on the printer asked for with the copies and
+// the start page given, and says when that printer is not listed; a failed
+// print gives its message. With a print server that never answers and the
+// program's own limits in force, the dialog lists "PDF ファイル" alone within
+// 15 s of "印刷".
+TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
+{
+    using testenv::Matching;
+    using testenv::Value;
+    const QString dir = testenv::MakeDir(QStringLiteral("project"));
+    testenv::ReportProjectSetup setup;
+    setup.cases = 2;
+    testenv::WriteReportProject(setup, dir);
+    {
+        testenv::ProbeSession copy(dir);
+        ASSERT_EQ(Value(copy.Run(QStringLiteral("preview:10402")), QStringLiteral("pages")), QStringLiteral("5"));
+        // The four numbered pages twice, the cover numbered 3.
+        QStringList out = copy.Run(QStringLiteral("print:Accepting,2,3"));
+        EXPECT_EQ(Value(out, QStringLiteral("printers")),
+                  QStringLiteral("Accepting,Refusing,PDF ファイル|Accepting"));
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join(u'\n').toStdString();
+        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), 2u) << Log();
+        for (const auto& job : jobs) EXPECT_EQ(job.state, IPP_JSTATE_COMPLETED) << job.id << Log();
+        const std::vector<PrintedPage> pages = PagesOf(scheduler.Output(QStringLiteral("Accepting")));
+        ASSERT_EQ(pages.size(), 5u);
+        const QRegularExpression fourth(QStringLiteral("\\n *- *4 *- *\\n"));
+        EXPECT_TRUE(pages[1].text.contains(fourth)) << pages[1].text.toStdString();
+
+        out = copy.Run(QStringLiteral("print:Nowhere"));
+        EXPECT_EQ(Value(out, QStringLiteral("printer")), QStringLiteral("missing"));
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join(u'\n').toStdString();
+        out = copy.Run(QStringLiteral("print:Refusing"));
+        EXPECT_EQ(Matching(out, QStringLiteral("message=")), QStringList{kPrintError});
+        EXPECT_EQ(scheduler.Jobs().size(), 2u) << Log();
+    }
+    testenv::SilentPrintServer silent;
+    ASSERT_TRUE(silent.Listening());
+    testenv::ProbeSession copy(dir);
+    copy.Run(QStringLiteral("preview:10402"));
+    QElapsedTimer clock;
+    clock.start();
+    const QStringList out = copy.Run(QStringLiteral("print:Accepting"));
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(Value(out, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"));
+    EXPECT_EQ(Value(out, QStringLiteral("printer")), QStringLiteral("missing"));
+    EXPECT_FALSE(copy.Ended());
+}
+
+// The program ends normally while a question to the print system is still
+// unanswered: it does not wait for the answer, and the thread that still
+// waits for it does not make it abort. The question is asked by this test
+// program started anew, which then ends as a program does: its windows, its
+// application and all else that ends with it go.
+TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
+{
+    const char* const kAsking = "ZELKOVA_TEST_UNANSWERED_PRINT";
+    if (qEnvironmentVariableIsSet(kAsking)) {
+        testenv::HookFor<preview::PrintSystemLimits> limits(preview::SetPrintSystemLimits, ShortLimits());
+        preview::DocumentBuilder document;
+        document.StartDocument();
+        document.PrintParagraph(QStringLiteral("one"));
+        document.EndDocument();
+        preview::SystemPrintTarget system;
+        EXPECT_FALSE(system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting")));
+        std::printf("unanswered\n");
+        std::fflush(stdout);
+        return;
+    }
+    testenv::SilentPrintServer silent;
+    ASSERT_TRUE(silent.Listening());
+    QProcess asking;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kAsking), QStringLiteral("1"));
+    asking.setProcessEnvironment(env);
+    asking.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    asking.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintingAtTheEnd.*")});
+    const bool ended = asking.waitForFinished(60000);
+    if (!ended) asking.kill();
+    ASSERT_TRUE(ended) << "the program waits for the print system at its end";
+    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(asking.exitCode(), 0);
+    EXPECT_TRUE(asking.readAllStandardOutput().contains("unanswered"));
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ bool DocumentBuilder::PrintPages(int first, int last)
 
 QString DocumentBuilder::PrinterDevice() const
 {
-    return printerChosen_ ? printerDevice_ : CurrentPrintTarget().DefaultPrinterName();
+    return chosenPrinter_ ? *chosenPrinter_ : CurrentPrintTarget().Printers().defaultName;
 }
 
 // ---- page settings ----------------------------------------------------------

@@ -15,6 +15,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace preview {
 
@@ -58,7 +59,11 @@ public:
     bool PrintPages(int first, int last);
     // The printer to print on; the system's default until one is set.
     QString PrinterDevice() const;
-    void SetPrinterDevice(const QString& name) { printerDevice_ = name; printerChosen_ = true; }
+    void SetPrinterDevice(const QString& name) { chosenPrinter_ = name; }
+    // The printer set, none while it is the system's default: what the
+    // control holds, without asking the print system.
+    const std::optional<QString>& ChosenPrinter() const { return chosenPrinter_; }
+    void SetChosenPrinter(std::optional<QString> name) { chosenPrinter_ = std::move(name); }
     // Kept for the caller; printing does not depend on it.
     int PrintOption() const { return printOption_; }
     void SetPrintOption(int option) { printOption_ = option; }
@@ -165,8 +170,7 @@ private:
     double measuredWidth_ = 0, measuredHeight_ = 0;
     double shapeX1_ = 0, shapeY1_ = 0, shapeX2_ = 0, shapeY2_ = 0;
 
-    QString printerDevice_;
-    bool printerChosen_ = false;
+    std::optional<QString> chosenPrinter_;
     int printOption_ = 0;
 };
 

@@ -1,19 +1,35 @@
 #include "platform/preview/PrintSystem.h"
 
+#include "platform/Ui.h"
+
+#include <QCoreApplication>
+
 #include <cups/cups.h>
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <optional>
 
 namespace preview {
 
 namespace {
 
-// The functions of libcups a job needs, typed as its header declares them.
-// The program does not link the library: most runs print nothing, and the
-// library and all it pulls in would be loaded at every start.
+using std::chrono::milliseconds;
+
+// The functions of libcups the program uses, typed as its header declares
+// them. The program does not link the library: most runs print nothing, and
+// the library and all it pulls in would be loaded at every start.
 struct CupsLibrary {
+    decltype(&::cupsServer) server = nullptr;
+    decltype(&::ippPort) port = nullptr;
+    decltype(&::cupsEncryption) encryption = nullptr;
+    decltype(&::cupsSetServer) setServer = nullptr;
+    decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
+    decltype(&::httpConnect2) connect = nullptr;
+    decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpClose) close = nullptr;
+    decltype(&::cupsGetDests2) getDests = nullptr;
+    decltype(&::cupsFreeDests) freeDests = nullptr;
+    decltype(&::cupsGetOption) getOption = nullptr;
     decltype(&::cupsCreateJob) createJob = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
@@ -29,10 +45,10 @@ bool Find(void* library, const char* name, Function& function)
     return function != nullptr;
 }
 
-// libcups, loaded at the first job and kept for the rest of the run; null,
-// with the loader's reason in `why`, when it cannot be loaded. Where the
-// print dialog has listed the printers, Qt's print support has loaded it
-// already and this finds the same library.
+// libcups, loaded at the first question and kept for the rest of the run;
+// null, with the loader's reason in `why`, when it cannot be loaded. Where
+// Qt's print support has been asked, it has loaded it already and this finds
+// the same library.
 const CupsLibrary* Cups(QString& why)
 {
     struct Loaded {
@@ -49,7 +65,13 @@ const CupsLibrary* Cups(QString& why)
         void* handle = ::dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
         if (!handle) return failed();
         CupsLibrary f;
-        if (!Find(handle, "cupsCreateJob", f.createJob) || !Find(handle, "cupsStartDocument", f.startDocument) ||
+        if (!Find(handle, "cupsServer", f.server) || !Find(handle, "ippPort", f.port) ||
+            !Find(handle, "cupsEncryption", f.encryption) || !Find(handle, "cupsSetServer", f.setServer) ||
+            !Find(handle, "cupsSetPasswordCB2", f.setPasswordCallback) || !Find(handle, "httpConnect2", f.connect) ||
+            !Find(handle, "httpSetTimeout", f.setTimeout) || !Find(handle, "httpClose", f.close) ||
+            !Find(handle, "cupsGetDests2", f.getDests) || !Find(handle, "cupsFreeDests", f.freeDests) ||
+            !Find(handle, "cupsGetOption", f.getOption) || !Find(handle, "cupsCreateJob", f.createJob) ||
+            !Find(handle, "cupsStartDocument", f.startDocument) ||
             !Find(handle, "cupsWriteRequestData", f.writeRequestData) ||
             !Find(handle, "cupsFinishDocument", f.finishDocument) || !Find(handle, "cupsCancelJob2", f.cancelJob) ||
             !Find(handle, "cupsLastErrorString", f.lastErrorString))
@@ -61,49 +83,318 @@ const CupsLibrary* Cups(QString& why)
     return loaded.library ? &*loaded.library : nullptr;
 }
 
+std::mutex& LimitsMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+PrintSystemLimits& Limits()
+{
+    static PrintSystemLimits limits;
+    return limits;
+}
+
+// What the window thread waits beyond a limit the question's thread keeps
+// itself: that thread gives up first and says why.
+constexpr milliseconds kMargin{1000};
+// How often a wait for the print system looks whether it should go on.
+constexpr double kPollSeconds = 0.2;
+// The pause between two tries to cancel a job given up.
+constexpr milliseconds kCancelPause{1000};
 // The document goes in pieces of this size.
 constexpr qsizetype kChunkBytes = 64 * 1024;
 
-}  // namespace
+// No one can answer a password question of the print system on a question's
+// own thread: the question fails as one the system refused.
+const char* NoPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
 
-bool SubmitPrintJob(const QString& printer, const QByteArray& pdf, const QString& title,
-                    const std::vector<JobOption>& options, QString* error)
+// The print system as this thread finds it (CUPS_SERVER, the client
+// settings), kept so that a later try reaches the same one.
+struct Server {
+    QByteArray host;
+    int port = 0;
+    http_encryption_t encryption = HTTP_ENCRYPTION_IF_REQUESTED;
+};
+
+Server ServerInForce(const CupsLibrary& cups)
+{
+    return {QByteArray(cups.server()), cups.port(), cups.encryption()};
+}
+
+// A connection of the program's own to the print system, on which every
+// wait ends at the time set (LimitUntil), or as soon as the window thread no
+// longer waits for the question it serves.
+class Connection {
+public:
+    Connection(const CupsLibrary& cups, const Server& server, QDeadlineTimer until, const PendingQuestion* question)
+        : cups_(cups), until_(until), question_(question)
+    {
+        const int ms = static_cast<int>(std::clamp<qint64>(until.remainingTime(), 1, 24 * 3600 * 1000));
+        http_ = cups.connect(server.host.constData(), server.port, nullptr, AF_UNSPEC, server.encryption, 1, ms,
+                             nullptr);
+        if (http_) cups.setTimeout(http_, kPollSeconds, &Connection::KeepWaiting, this);
+    }
+    ~Connection()
+    {
+        if (http_) cups_.close(http_);
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    http_t* Http() const { return http_; }
+    void LimitUntil(QDeadlineTimer until)
+    {
+        std::lock_guard lock(mutex_);
+        until_ = until;
+    }
+    // True once a wait has been given up: the step that waited failed for it.
+    bool GaveUp() const
+    {
+        std::lock_guard lock(mutex_);
+        return gaveUp_;
+    }
+
+private:
+    static int KeepWaiting(http_t*, void* data)
+    {
+        auto* self = static_cast<Connection*>(data);
+        std::lock_guard lock(self->mutex_);
+        if (self->until_.hasExpired() || (self->question_ && self->question_->Abandoned())) self->gaveUp_ = true;
+        return self->gaveUp_ ? 0 : 1;
+    }
+
+    const CupsLibrary& cups_;
+    mutable std::mutex mutex_;
+    QDeadlineTimer until_;
+    const PendingQuestion* question_;
+    bool gaveUp_ = false;
+    http_t* http_ = nullptr;
+};
+
+QString NoAnswer() { return QStringLiteral("the print system did not answer in time"); }
+
+// Cancels the job `job` given up on `queue`, on a thread of its own: at once
+// where the system answers, else tried again until it answers or the
+// cancelling limit has passed. Any answer settles it: a job that has ended
+// meanwhile needs no cancelling.
+void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByteArray& queue, int job)
+{
+    const PrintSystemLimits limits = CurrentPrintSystemLimits();
+    try {
+        std::thread([&cups, server, queue, job, limits] {
+            cups.setPasswordCallback(NoPassword, nullptr);
+            const QDeadlineTimer trying(limits.cancelling);
+            for (;;) {
+                Connection connection(cups, server, QDeadlineTimer(limits.silence), nullptr);
+                if (connection.Http()) {
+                    const ipp_status_t status = cups.cancelJob(connection.Http(), queue.constData(), job, 0);
+                    if (!connection.GaveUp() && status < IPP_STATUS_ERROR_INTERNAL) return;
+                }
+                if (trying.hasExpired()) return;
+                std::this_thread::sleep_for(kCancelPause);
+            }
+        }).detach();
+    } catch (const std::exception&) {
+        // Left to the print system's own time-out.
+    }
+}
+
+struct Submission {
+    bool ok = false;
+    QString error;
+};
+
+Submission Submit(const QByteArray& queue, const QByteArray& pdf, const QByteArray& title,
+                  const std::vector<JobOption>& options, QDeadlineTimer beforeDocument, milliseconds silence,
+                  PendingQuestion& question)
 {
     QString why;
     const CupsLibrary* cups = Cups(why);
-    if (!cups) {
-        if (error) *error = why;
-        return false;
-    }
+    if (!cups) return {false, why};
+    cups->setPasswordCallback(NoPassword, nullptr);
+    const Server server = ServerInForce(*cups);
+    Connection connection(*cups, server, beforeDocument, &question);
+    if (!connection.Http())
+        return {false, QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server.host))};
+    // No job is made that no one waits for.
+    if (question.Abandoned()) return {false, NoAnswer()};
+    auto failed = [cups, &connection] {
+        return Submission{false, connection.GaveUp() ? NoAnswer() : QString::fromUtf8(cups->lastErrorString())};
+    };
     std::vector<cups_option_t> cupsOptions;
     cupsOptions.reserve(options.size());
     // The library only reads the options.
     for (const JobOption& o : options)
         cupsOptions.push_back({const_cast<char*>(o.name.constData()), const_cast<char*>(o.value.constData())});
+    const int job = cups->createJob(connection.Http(), queue.constData(), title.constData(),
+                                    static_cast<int>(cupsOptions.size()),
+                                    cupsOptions.empty() ? nullptr : cupsOptions.data());
+    if (job <= 0) return failed();
+    // From here on a silence is limited, not the document's length: each
+    // step may wait that long for the system, and the window thread waits
+    // as long for the next step.
+    auto nextStep = [&] {
+        connection.LimitUntil(QDeadlineTimer(silence));
+        question.Progress(silence + kMargin);
+    };
+    nextStep();
+    // The job's one document, streamed from memory.
+    bool sent = cups->startDocument(connection.Http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) ==
+                HTTP_STATUS_CONTINUE;
+    for (qsizetype at = 0; sent && at < pdf.size(); at += kChunkBytes) {
+        nextStep();
+        const auto bytes = static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at));
+        sent = cups->writeRequestData(connection.Http(), pdf.constData() + at, bytes) == HTTP_STATUS_CONTINUE;
+    }
+    // The scheduler's answer to the whole document: a success status.
+    if (sent) nextStep();
+    if (sent && cups->finishDocument(connection.Http(), queue.constData()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
+        return {true, QString()};
+    // A job that did not get its whole document is not left waiting for it;
+    // the reason is the one of the failed step, not of the cancelling.
+    const Submission failure = failed();
+    CancelGivenUpJob(*cups, server, queue, job);
+    return failure;
+}
+
+}  // namespace
+
+PrintSystemLimits CurrentPrintSystemLimits()
+{
+    std::lock_guard lock(LimitsMutex());
+    return Limits();
+}
+
+PrintSystemLimits SetPrintSystemLimits(PrintSystemLimits limits)
+{
+    std::lock_guard lock(LimitsMutex());
+    return std::exchange(Limits(), limits);
+}
+
+// ---- questions off the window thread ---------------------------------------
+
+void PendingQuestion::Progress(milliseconds more)
+{
+    std::lock_guard lock(mutex_);
+    if (deadline_.remainingTimeAsDuration() < more) deadline_ = QDeadlineTimer(more);
+}
+
+bool PendingQuestion::Abandoned() const
+{
+    std::lock_guard lock(mutex_);
+    return abandoned_;
+}
+
+void PendingQuestion::Answered()
+{
+    {
+        std::lock_guard lock(mutex_);
+        done_ = true;
+    }
+    answered_.notify_all();
+}
+
+bool PendingQuestion::Await()
+{
+    // How often window events pass while the answer is awaited.
+    constexpr milliseconds kEventsEvery{20};
+    ui::Current().SetBusy(true);
+    bool answered = false;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            const auto wait = std::min<std::chrono::nanoseconds>(kEventsEvery, deadline_.remainingTimeAsDuration());
+            answered_.wait_for(lock, wait, [this] { return done_; });
+            if (done_) {
+                answered = true;
+                break;
+            }
+            if (deadline_.hasExpired()) {
+                abandoned_ = true;
+                break;
+            }
+        }
+        // The windows repaint; what the user does waits for the answer.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ui::Current().SetBusy(false);
+    return answered;
+}
+
+// ---- the print system --------------------------------------------------------
+
+PrinterList ListPrinters()
+{
+    const QDeadlineTimer deadline(CurrentPrintSystemLimits().listing);
+    const std::optional<PrinterList> answer = AskOffWindowThread<PrinterList>(
+        [deadline](PendingQuestion& question) {
+            PrinterList list;
+            QString why;
+            const CupsLibrary* cups = Cups(why);
+            if (!cups) return list;
+            cups->setPasswordCallback(NoPassword, nullptr);
+            Connection connection(*cups, ServerInForce(*cups), deadline, &question);
+            if (!connection.Http()) return list;
+            cups_dest_t* dests = nullptr;
+            // What the system told before the time ran out, if anything.
+            const int count = cups->getDests(connection.Http(), &dests);
+            for (int i = 0; i < count; ++i) {
+                const cups_dest_t& d = dests[i];
+                // An instance, or a queue of the system: not a name known
+                // only from the user's own settings.
+                if (!d.instance && !cups->getOption("printer-uri-supported", d.num_options, d.options)) continue;
+                QString name = QString::fromLocal8Bit(d.name);
+                if (d.instance) name += u'/' + QString::fromLocal8Bit(d.instance);
+                list.names << name;
+                if (d.is_default) list.defaultName = name;
+            }
+            cups->freeDests(count, dests);
+            return list;
+        },
+        deadline + kMargin.count());
+    return answer.value_or(PrinterList{});
+}
+
+bool SubmitPrintJob(const QString& printer, const QByteArray& pdf, const QString& title,
+                    const std::vector<JobOption>& options, QDeadlineTimer beforeDocument, QString* error)
+{
     // An instance is a set of defaults kept on this side; the job goes to its queue.
     const QByteArray queue = printer.section(u'/', 0, 0).toLocal8Bit();
     const QByteArray name = title.toLocal8Bit();
-    auto failed = [cups, error] {
-        if (error) *error = QString::fromUtf8(cups->lastErrorString());
+    const milliseconds silence = CurrentPrintSystemLimits().silence;
+    const std::optional<Submission> outcome = AskOffWindowThread<Submission>(
+        [queue, pdf, name, options, beforeDocument, silence](PendingQuestion& question) {
+            return Submit(queue, pdf, name, options, beforeDocument, silence, question);
+        },
+        beforeDocument + kMargin.count());
+    if (!outcome) {
+        if (error) *error = NoAnswer();
         return false;
-    };
-    const int job = cups->createJob(CUPS_HTTP_DEFAULT, queue.constData(), name.constData(),
-                                    static_cast<int>(cupsOptions.size()), cupsOptions.empty() ? nullptr : cupsOptions.data());
-    if (job <= 0) return failed();
-    // The job's one document, streamed from memory.
-    bool sent = cups->startDocument(CUPS_HTTP_DEFAULT, queue.constData(), job, name.constData(), CUPS_FORMAT_PDF, 1) ==
-                HTTP_STATUS_CONTINUE;
-    for (qsizetype at = 0; sent && at < pdf.size(); at += kChunkBytes)
-        sent = cups->writeRequestData(CUPS_HTTP_DEFAULT, pdf.constData() + at,
-                                      static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at))) == HTTP_STATUS_CONTINUE;
-    // The scheduler's answer to the whole document: a success status.
-    if (sent && cups->finishDocument(CUPS_HTTP_DEFAULT, queue.constData()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
-        return true;
-    // A job that did not get its whole document is not left waiting for it;
-    // the reason is the one of the failed step, not of the cancelling.
-    failed();
-    cups->cancelJob(CUPS_HTTP_DEFAULT, queue.constData(), job, 0);
-    return false;
+    }
+    if (error) *error = outcome->error;
+    return outcome->ok;
+}
+
+void RefusePasswordQuestions()
+{
+    QString why;
+    if (const CupsLibrary* cups = Cups(why)) cups->setPasswordCallback(NoPassword, nullptr);
+}
+
+void WithoutPrintSystem(const std::function<void()>& step)
+{
+    QString why;
+    const CupsLibrary* cups = Cups(why);
+    if (!cups) {
+        step();
+        return;
+    }
+    // A socket that cannot exist: every question fails at once.
+    cups->setServer("/dev/null/no-print-system");
+    step();
+    // Back to the system in force.
+    cups->setServer(nullptr);
 }
 
 }  // namespace preview

@@ -4,6 +4,7 @@
 #include "platform/preview/PageRenderer.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -11,6 +12,7 @@
 #include <QPrinterInfo>
 
 #include <functional>
+#include <mutex>
 #include <utility>
 
 namespace preview {
@@ -119,22 +121,47 @@ QByteArray SidesOf(QPrinter::DuplexMode duplex, QPageLayout::Orientation lastPag
     return "one-sided";
 }
 
+// Loads Qt's print support once, with the print system out of reach. It
+// sets its own password prompt, a window, for the thread that loads it: a
+// question's own thread, where no window can be shown, which replaces the
+// prompt before it asks anything.
+void LoadQtPrintSupport()
+{
+    static std::once_flag loaded;
+    std::call_once(loaded, [] { WithoutPrintSystem([] { QPrinterInfo::availablePrinterNames(); }); });
+}
+
 }  // namespace
 
-QStringList SystemPrintTarget::PrinterNames() { return QPrinterInfo::availablePrinterNames(); }
-
-QString SystemPrintTarget::DefaultPrinterName() { return QPrinterInfo::defaultPrinterName(); }
+PrinterList SystemPrintTarget::Printers() { return ListPrinters(); }
 
 bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QString& printer)
 {
-    const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-    if (info.isNull()) return false;
-    QPrinter device(info, QPrinter::HighResolution);
-    device.setDocName(QStringLiteral("ZELKOVA"));
+    const std::chrono::milliseconds beforeDocument = CurrentPrintSystemLimits().beforeDocument;
+    QElapsedTimer asking;
+    asking.start();
+    // The printer as Qt's print support describes it, which asks the print
+    // system on a connection without a time limit: on a thread of its own.
+    // The printer is then drawn for here: what it knows was read with it.
+    const std::optional<std::shared_ptr<QPrinter>> device = AskOffWindowThread<std::shared_ptr<QPrinter>>(
+        [printer](PendingQuestion&) -> std::shared_ptr<QPrinter> {
+            LoadQtPrintSupport();
+            RefusePasswordQuestions();
+            const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
+            if (info.isNull()) return nullptr;
+            auto device = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
+            device->setDocName(QStringLiteral("ZELKOVA"));
+            return device;
+        },
+        QDeadlineTimer(beforeDocument));
+    if (!device || !*device) return false;
+    // The job's questions get what is left of the time for the questions
+    // before the document; drawing it is no question.
+    const qint64 leftMs = std::max<qint64>(beforeDocument.count() - asking.elapsed(), 0);
     QByteArray pdf;
     std::vector<JobOption> options;
-    return DrawPrintJob(device, doc, first, last, pdf, options) &&
-           SubmitPrintJob(info.printerName(), pdf, device.docName(), options);
+    return DrawPrintJob(**device, doc, first, last, pdf, options) &&
+           SubmitPrintJob((*device)->printerName(), pdf, (*device)->docName(), options, QDeadlineTimer(leftMs));
 }
 
 bool DrawPrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,

@@ -17,23 +17,25 @@ namespace preview {
 class PrintTarget {
 public:
     virtual ~PrintTarget() = default;
-    // Installed printers by device name, in the order the system lists them.
-    virtual QStringList PrinterNames() = 0;
-    virtual QString DefaultPrinterName() = 0;
+    // Installed printers by device name, in the order the system lists them,
+    // and the default one, asked together.
+    virtual PrinterList Printers() = 0;
     // Prints pages `first` to `last` (from 1, a valid range) of `doc` on the
     // printer `printer` as one job, each page in its own orientation. True
     // only when the printer has taken the job.
     virtual bool Print(const Document& doc, int first, int last, const QString& printer) = 0;
 };
 
-// The system's printers (CUPS queues), as Qt lists them. A print draws the
-// pages as a PDF document in memory and streams it to the print system: the
-// pages get no file of their own. It has printed only when the system
-// accepted the job.
+// The system's printers (CUPS queues). A print asks Qt's print support for
+// the printer's page sizes and options, draws the pages as a PDF document in
+// memory and streams it to the print system: the pages get no file of their
+// own. It has printed only when the system accepted the job. Every question
+// to the print system is asked off the window thread within its limit
+// (PrintSystemLimits); one not answered in time is a failed print, or an
+// empty list.
 class SystemPrintTarget : public PrintTarget {
 public:
-    QStringList PrinterNames() override;
-    QString DefaultPrinterName() override;
+    PrinterList Printers() override;
     bool Print(const Document& doc, int first, int last, const QString& printer) override;
 };
 

@@ -1,0 +1,148 @@
+// How long the program takes to answer when the print system does not: the
+// time from "印刷" in the preview until the print dialog is shown, and from
+// the dialog's "印刷" until the print has answered, for a print server that
+// takes connections and never answers, a scheduler stopped (SIGSTOP) once the
+// dialog has listed its queues or once the job's document has begun to come
+// in, and the scheduler let go again. The program's own time limits are in
+// force. Where the program waits without end, the print system is set right
+// after a minute (the server goes away, the scheduler is let go) and the time
+// says so.
+// Run by hand: bench_print_answers; prints one figure per line.
+#include "common/PrintScheduler.h"
+#include "report/PreviewWindowSupport.h"
+#include "report/ReportTestSupport.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
+
+namespace {
+
+constexpr int kSetRightAfterMs = 60000;
+
+struct Times {
+    qint64 dialogMs = -1, answerMs = -1;
+    QStringList printers;
+    bool failed = false;
+};
+
+// Presses "印刷" in the preview; in the dialog, `whileShown` runs once it has
+// listed the printers, then "Accepting" is printed on when listed, else the
+// dialog is cancelled.
+Times PrintOnAccepting(frmPreview* w, const std::function<void()>& whileShown = {})
+{
+    Times t;
+    QElapsedTimer clock;
+    SetPrintDialogRunner([&](frmPrintInfoSetUp& d) {
+        t.dialogMs = clock.elapsed();
+        for (int i = 0; i < d.cboPrinter->count(); ++i) t.printers << d.cboPrinter->itemText(i);
+        if (whileShown) whileShown();
+        const int index = d.cboPrinter->findText(QStringLiteral("Accepting"));
+        clock.restart();
+        if (index < 0) {
+            d.cmdCancel->click();
+            return;
+        }
+        d.cboPrinter->setCurrentIndex(index);
+        d.cmdOK->click();
+    });
+    testenv::ResetScript();
+    clock.start();
+    w->cmdPrint->click();
+    t.answerMs = clock.elapsed();
+    t.failed = !testenv::Script().messages.isEmpty();
+    SetPrintDialogRunner(nullptr);
+    return t;
+}
+
+void Line(const char* shape, const char* what, qint64 ms, bool rescued, const QString& outcome)
+{
+    std::printf("%-44s %-26s %7.1f s%s  %s\n", shape, what, ms / 1000.0, rescued ? " (set right)" : "",
+                outcome.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// The document the preview shows replaced by one of as many pages full of
+// lines drawn at random: megabytes, which the scheduler reads in many pieces.
+void MakeTheDocumentLong(preview::PreviewWidget& vsp)
+{
+    const int pages = vsp.PageCount();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
+    vsp.StartDocument();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) vsp.NewPage();
+        for (int i = 0; i < 8000; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
+    }
+    vsp.EndDocument();
+}
+
+QString Outcome(const Times& t)
+{
+    return t.failed ? QStringLiteral("print error") : QStringLiteral("printed");
+}
+
+TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
+{
+    testenv::PrintScheduler scheduler;
+    if (!scheduler.Running()) GTEST_SKIP() << scheduler.Why().toStdString();
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    ASSERT_TRUE(scheduler.SetDefault(QStringLiteral("Accepting")));
+    reporttest::PreviewWindow p(reporttest::ProjectOfCases(10), ScreenResultsPreview, true, reporttest::WithoutTables());
+    ASSERT_TRUE(p.Open());
+
+    {
+        testenv::SilentPrintServer silent;
+        ASSERT_TRUE(silent.Listening());
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [&silent] { silent.Close(); });
+        const Times t = PrintOnAccepting(p.w());
+        Line("silent server (CUPS_SERVER)", "印刷 to dialog", t.dialogMs, rescue.Called(), t.printers.join(u','));
+    }
+    {
+        std::optional<testenv::SilentPrintServer> silent;
+        std::optional<testenv::SetRightAfter> rescue;
+        const Times t = PrintOnAccepting(p.w(), [&] {
+            silent.emplace();
+            rescue.emplace(kSetRightAfterMs, [&silent] { silent->Close(); });
+        });
+        Line("silent server after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
+    }
+    {
+        std::optional<testenv::SetRightAfter> rescue;
+        const Times t = PrintOnAccepting(p.w(), [&] {
+            scheduler.Stop();
+            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
+        });
+        Line("scheduler stopped after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
+        rescue.reset();
+        scheduler.LetGo();
+        const Times next = PrintOnAccepting(p.w());
+        Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
+    }
+    {
+        MakeTheDocumentLong(*p.w()->vsp);
+        std::optional<testenv::SetRightAfter> rescue;
+        const Times t = PrintOnAccepting(p.w(), [&] {
+            scheduler.StopWhenADocumentComes();
+            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
+        });
+        Line("scheduler stopped in the document", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
+        rescue.reset();
+        scheduler.LetGo();
+        const Times next = PrintOnAccepting(p.w());
+        Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
+        ASSERT_TRUE(scheduler.WaitUntilIdle());
+        QStringList states;
+        for (const auto& job : scheduler.Jobs()) states << QStringLiteral("%1:%2").arg(job.id).arg(job.state);
+        std::printf("jobs (id:state, 7 cancelled, 9 completed): %s\n", states.join(u' ').toUtf8().constData());
+    }
+}
+
+}  // namespace
