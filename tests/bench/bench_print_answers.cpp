@@ -21,7 +21,6 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
-#include <random>
 
 namespace {
 
@@ -69,21 +68,6 @@ void Line(const char* shape, const char* what, qint64 ms, bool rescued, const QS
     std::fflush(stdout);
 }
 
-// The document the preview shows replaced by one of as many pages full of
-// lines drawn at random: megabytes, which the scheduler reads in many pieces.
-void MakeTheDocumentLong(preview::PreviewWidget& vsp)
-{
-    const int pages = vsp.PageCount();
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
-    vsp.StartDocument();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) vsp.NewPage();
-        for (int i = 0; i < 8000; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
-    }
-    vsp.EndDocument();
-}
-
 QString Outcome(const Times& t)
 {
     return t.failed ? QStringLiteral("print error") : QStringLiteral("printed");
@@ -127,7 +111,7 @@ TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
         Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
     }
     {
-        MakeTheDocumentLong(*p.w()->vsp);
+        reporttest::MakeTheDocumentLong(*p.w()->vsp);
         std::optional<testenv::SetRightAfter> rescue;
         const Times t = PrintOnAccepting(p.w(), [&] {
             scheduler.StopWhenADocumentComes();

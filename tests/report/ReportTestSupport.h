@@ -7,12 +7,14 @@
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
 #include "platform/preview/DocumentBuilder.h"
+#include "platform/preview/PreviewWidget.h"
 #include "report/ReportContext.h"
 #include "report/ReportDriver.h"
 
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 namespace reporttest {
@@ -91,5 +93,22 @@ public:
     std::vector<int> events;   // Begin as minus its maximum, then the values
     bool ended = false;
 };
+
+// Replaces the document `vsp` shows by one of as many pages, each full of
+// lines drawn at random: megabytes as a print job's document, which a print
+// scheduler reads in many pieces.
+inline void MakeTheDocumentLong(preview::PreviewWidget& vsp)
+{
+    constexpr int kLinesOnAPage = 8000;
+    const int pages = vsp.PageCount();
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
+    vsp.StartDocument();
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) vsp.NewPage();
+        for (int i = 0; i < kLinesOnAPage; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
+    }
+    vsp.EndDocument();
+}
 
 }  // namespace reporttest

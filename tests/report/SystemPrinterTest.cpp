@@ -36,7 +36,6 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <random>
 
 using reporttest::PreviewWindow;
 using testenv::FilesIn;
@@ -175,23 +174,6 @@ preview::PrintSystemLimits ShortLimits()
     limits.silence = std::chrono::milliseconds(2000);
     limits.cancelling = std::chrono::milliseconds(30000);
     return limits;
-}
-
-// Replaces the document the preview shows by one of as many pages, each full
-// of lines drawn at random: megabytes as a job's document, which a scheduler
-// reads in many pieces.
-void MakeTheDocumentLong(preview::PreviewWidget& vsp)
-{
-    constexpr int kLinesOnAPage = 8000;
-    const int pages = vsp.PageCount();
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
-    vsp.StartDocument();
-    for (int page = 0; page < pages; ++page) {
-        if (page > 0) vsp.NewPage();
-        for (int i = 0; i < kLinesOnAPage; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
-    }
-    vsp.EndDocument();
 }
 
 // What the user sees while the window thread waits for the print system,
@@ -423,7 +405,7 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
         const size_t jobsBefore = scheduler.Jobs().size();
         const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
         if (inTheDocument) {
-            MakeTheDocumentLong(*preview.p.w()->vsp);
+            reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
             // The whole document, which the scheduler stops reading: the
             // print answers once it has been silent that long.
             const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
