@@ -882,7 +882,7 @@ void frmPreview::cmdPrint_Click()
     bool ok = true;
     try {
         vsp->SetPrintOption(1);
-        if (pdfPath.isEmpty()) vsp->SetPrinterDevice(Program().PrintRequest.PrinterName);
+        if (pdfPath.isEmpty()) vsp->SetChosenPrinter(Program().PrintRequest.PrinterName);
         if (Program().PrintRequest.StartPageRequested != 0) ok = RenumberForPrint(saved);
         ok = ok && PrintDocument(pdfPath);
     } catch (...) {

@@ -246,7 +246,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
 
     EXPECT_EQ(b.PrinterDevice(), "Office");
     b.SetPrintOption(1);
-    b.SetPrinterDevice("Plotter");
+    b.SetChosenPrinter(QStringLiteral("Plotter"));
     EXPECT_TRUE(b.PrintPages(2, 3));
     EXPECT_TRUE(b.PrintPages(1, 1));
     for (auto [first, last] : {std::pair{0, 1}, {2, 1}, {3, 4}}) EXPECT_FALSE(b.PrintPages(first, last)) << first;
@@ -278,7 +278,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
 
     // The system's printers: a printer that does not exist fails, quietly.
     printTarget.Replace(nullptr);
-    b.SetPrinterDevice("no such printer 9f3a");
+    b.SetChosenPrinter(QStringLiteral("no such printer 9f3a"));
     EXPECT_FALSE(b.PrintPages(1, 1));
 }
 

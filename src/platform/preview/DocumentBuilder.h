@@ -59,7 +59,6 @@ public:
     bool PrintPages(int first, int last);
     // The printer to print on; the system's default until one is set.
     QString PrinterDevice() const;
-    void SetPrinterDevice(const QString& name) { chosenPrinter_ = name; }
     // The printer set, none while it is the system's default: what the
     // control holds, without asking the print system.
     const std::optional<QString>& ChosenPrinter() const { return chosenPrinter_; }
