@@ -9,7 +9,7 @@
 #pragma once
 
 #include "analysis/AnalysisFailure.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 
 #include <array>
 #include <cstdint>
@@ -142,8 +142,9 @@ struct AnalysisState {
     std::vector<SectionInUse> sectionsInUse;
     LoadData loads;
     AnalysisResults results;
-    // The model tables as this run read them: the record its results carry.
-    modelrecord::ModelDigest modelDigest;
+    // The model tables as this run read them: one half of the record its
+    // results carry.
+    resultsrecord::ModelDigest modelDigest;
     AnalysisProgressSink* progress = nullptr;
 
     void Milestone() const { if (progress) progress->Milestone(); }

@@ -19,6 +19,14 @@ const QString CRLF = QStringLiteral("\r\n");
 int IntOrZero(const Variant& v) { return v.isNull() ? 0 : v.toInteger(); }
 double RealOrZero(const Variant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
+// The model's tables as one run reads them, inside a read transaction: each
+// table read counts, as it was read, in the digest of the model that the
+// run's results carry.
+struct ModelTables {
+    dao::DatabasePtr db;
+    resultsrecord::ModelDigest& digest;
+};
+
 // Every row of a table (sorted by 順 when asked), with its field names.
 struct TableRows {
     QStringList fields;
@@ -31,10 +39,11 @@ struct TableRows {
     }
 };
 
-TableRows ReadTable(const dao::DatabasePtr& db, const QString& table, bool byOrder)
+TableRows ReadTable(ModelTables& tables, const QString& table, bool byOrder)
 {
+    tables.digest.Add(*tables.db, table);
     TableRows t;
-    dao::RecordsetPtr rs = db->OpenRecordset(table);
+    dao::RecordsetPtr rs = tables.db->OpenRecordset(table);
     if (byOrder && rs->RecordCount() > 0) {
         rs->Sort = QStringLiteral("順 ASC");
         dao::RecordsetPtr sorted = rs->OpenRecordset();
@@ -88,9 +97,9 @@ void CheckRowNumber(int no, int largest, const int* rowOfNumber, const QString& 
 }
 
 // Nodes in display order: their rows, numbers and coordinates.
-void ReadNodes(const dao::DatabasePtr& db, FrameModel& model)
+void ReadNodes(ModelTables& tables, FrameModel& model)
 {
-    const TableRows nodes = ReadTable(db, QStringLiteral("節点座標1"), true);
+    const TableRows nodes = ReadTable(tables, QStringLiteral("節点座標1"), true);
     if (nodes.rows.empty()) Report(MessageNoNodeData());
     if (nodes.rows.size() > static_cast<size_t>(kMaxNodes))
         Report(QStringLiteral("節点データが 300 を超えて登録されているので計算を終了します"));
@@ -112,10 +121,10 @@ void ReadNodes(const dao::DatabasePtr& db, FrameModel& model)
 }
 
 // Restraints: every non-zero target of a placement row; the last row wins.
-void ReadRestraints(const dao::DatabasePtr& db, FrameModel& model)
+void ReadRestraints(ModelTables& tables, FrameModel& model)
 {
-    const TableRows types = ReadTable(db, QStringLiteral("節点拘束形状"), false);
-    const TableRows places = ReadTable(db, QStringLiteral("節点拘束配置"), true);
+    const TableRows types = ReadTable(tables, QStringLiteral("節点拘束形状"), false);
+    const TableRows places = ReadTable(tables, QStringLiteral("節点拘束配置"), true);
     const std::map<int, size_t> typeRow = RowsByNumber(types);
     const QString comps[6] = {"u", "v", "w", "θx", "θy", "θz"};
     const int pType = places.Index(QStringLiteral("拘束形状"));
@@ -143,9 +152,9 @@ void ReadRestraints(const dao::DatabasePtr& db, FrameModel& model)
 }
 
 // Members in display order: their rows, numbers, end nodes and sections.
-void ReadMembers(const dao::DatabasePtr& db, FrameModel& model)
+void ReadMembers(ModelTables& tables, FrameModel& model)
 {
-    const TableRows members = ReadTable(db, QStringLiteral("要素情報"), true);
+    const TableRows members = ReadTable(tables, QStringLiteral("要素情報"), true);
     if (members.rows.empty()) Report(MessageNoMemberData());
     if (members.rows.size() > static_cast<size_t>(kMaxMembers))
         Report(QStringLiteral("部材データが 500 を超えて登録されているので計算を終了します"));
@@ -175,10 +184,10 @@ void ReadMembers(const dao::DatabasePtr& db, FrameModel& model)
 
 // Member ends: the conditions of the i-end and j-end types of each placement
 // row for every member it names; the last row wins.
-void ReadMemberEnds(const dao::DatabasePtr& db, FrameModel& model)
+void ReadMemberEnds(ModelTables& tables, FrameModel& model)
 {
-    const TableRows types = ReadTable(db, QStringLiteral("要素端部形状"), false);
-    const TableRows places = ReadTable(db, QStringLiteral("要素端部配置"), true);
+    const TableRows types = ReadTable(tables, QStringLiteral("要素端部形状"), false);
+    const TableRows places = ReadTable(tables, QStringLiteral("要素端部配置"), true);
     const std::map<int, size_t> typeRow = RowsByNumber(types);
     static const char* const kFields[6] = {"xHKU", "yHKU", "zHKU", "xMWR", "yMWR", "zMWR"};
     static double MemberEndConditions::* const kConditions[6] = {
@@ -278,10 +287,10 @@ SectionInUse SectionOfProperties(const TableRows& props, const std::vector<Varia
 
 // Sections: numbers from 1000 in 材料定数2, the others in 材料定数1; the
 // sections in use in the order the members first use them.
-void ReadSections(const dao::DatabasePtr& db, AnalysisState& run)
+void ReadSections(ModelTables& tables, AnalysisState& run)
 {
-    const TableRows props = ReadTable(db, QStringLiteral("材料定数1"), false);
-    const TableRows shapes = ReadTable(db, QStringLiteral("材料定数2"), false);
+    const TableRows props = ReadTable(tables, QStringLiteral("材料定数1"), false);
+    const TableRows shapes = ReadTable(tables, QStringLiteral("材料定数2"), false);
     const std::map<int, size_t> propRow = RowsByNumber(props), shapeRow = RowsByNumber(shapes);
     int maxOrder = 0;
     for (const auto& row : props.rows) {
@@ -319,10 +328,10 @@ void ReadSections(const dao::DatabasePtr& db, AnalysisState& run)
 }
 
 // Load shapes in display order; shapes of cases beyond nCase stay unmapped.
-void ReadLoadShapes(const dao::DatabasePtr& db, AnalysisState& run)
+void ReadLoadShapes(ModelTables& tables, AnalysisState& run)
 {
     LoadData& loads = run.loads;
-    const TableRows shapes = ReadTable(db, QStringLiteral("荷重形状"), true);
+    const TableRows shapes = ReadTable(tables, QStringLiteral("荷重形状"), true);
     loads.shapes.assign(shapes.rows.size() + 1, LoadShape{});
     const int sNo = shapes.Index("No_"), sTyp = shapes.Index("TYP"), sCase = shapes.Index("Case");
     const int sDir = shapes.Index(QStringLiteral("座標系"));
@@ -341,14 +350,14 @@ void ReadLoadShapes(const dao::DatabasePtr& db, AnalysisState& run)
 
 // Placements in stored order, each target checked: a node for a nodal load
 // (type 1), a member for any other type, whatever the shape's case.
-void ReadLoadPlacements(const dao::DatabasePtr& db, AnalysisState& run)
+void ReadLoadPlacements(ModelTables& tables, AnalysisState& run)
 {
     const FrameModel& model = run.model;
     LoadData& loads = run.loads;
-    const TableRows unsorted = ReadTable(db, QStringLiteral("荷重形状"), false);
+    const TableRows unsorted = ReadTable(tables, QStringLiteral("荷重形状"), false);
     std::map<int, int> storedType;
     for (const auto& row : unsorted.rows) storedType.emplace(IntOrZero(row[unsorted.Index("No_")]), IntOrZero(row[unsorted.Index("TYP")]));
-    const TableRows places = ReadTable(db, QStringLiteral("荷重配置"), false);
+    const TableRows places = ReadTable(tables, QStringLiteral("荷重配置"), false);
     const int pShape = places.Index(QStringLiteral("荷重形状"));
     for (const auto& p : places.rows) {
         LoadPlacementRow out;
@@ -391,8 +400,8 @@ void ReadCaseCountForAnalysis(AnalysisState& run)
     TableRows t;
     {
         const dao::ReadTransaction reading(*db);
-        t = ReadTable(db, QStringLiteral("基本データ"), false);
-        run.modelDigest.Add(*db, QStringLiteral("基本データ"));
+        ModelTables tables{db, run.modelDigest};
+        t = ReadTable(tables, QStringLiteral("基本データ"), false);
     }
     db->Close();
     if (t.rows.empty() || t.rows[0][t.Index(QStringLiteral("Case"))].isNull())
@@ -420,19 +429,17 @@ void LoadStructureModel(AnalysisState& run)
     dao::DatabasePtr db = OpenWorkingDatabase();
     {
         const dao::ReadTransaction reading(*db);
-        ReadNodes(db, run.model);
+        ModelTables tables{db, run.modelDigest};
+        ReadNodes(tables, run.model);
         run.Milestone();
-        ReadRestraints(db, run.model);
+        ReadRestraints(tables, run.model);
         run.Milestone();
-        ReadMembers(db, run.model);
+        ReadMembers(tables, run.model);
         run.Milestone();
-        ReadMemberEnds(db, run.model);
+        ReadMemberEnds(tables, run.model);
         run.Milestone();
-        ReadSections(db, run);
+        ReadSections(tables, run);
         run.Milestone();
-        for (const char* table : {"節点座標1", "節点拘束形状", "節点拘束配置", "要素情報", "要素端部形状", "要素端部配置",
-                                  "材料定数1", "材料定数2"})
-            run.modelDigest.Add(*db, QString::fromUtf8(table));
     }
     db->Close();
     run.model.SizeBandMatrix();
@@ -446,11 +453,10 @@ void ReadLoadTables(AnalysisState& run)
     dao::DatabasePtr db = OpenWorkingDatabase();
     {
         const dao::ReadTransaction reading(*db);
-        ReadLoadShapes(db, run);
+        ModelTables tables{db, run.modelDigest};
+        ReadLoadShapes(tables, run);
         run.Milestone();
-        ReadLoadPlacements(db, run);
-        run.modelDigest.Add(*db, QStringLiteral("荷重形状"));
-        run.modelDigest.Add(*db, QStringLiteral("荷重配置"));
+        ReadLoadPlacements(tables, run);
     }
     db->Close();
     run.Milestone();
@@ -586,9 +592,11 @@ void WriteResultTables(const AnalysisState& run)
         run.Milestone();
         ReplaceRows(db, QStringLiteral("Analyze支点反力"), {"Case", "No_", "PX", "PY", "PZ", "MX", "MY", "MZ"}, ReactionRows(run));
         // After the last result row, in the same transaction: the record of
-        // the model these results came from. A run that did not read the
-        // whole model leaves none.
-        modelrecord::StoreRecord(*db, run.modelDigest.Value());
+        // the model these results came from and of the results as written.
+        // Results without a record that reads back are never offered, so
+        // the run fails rather than say it finished.
+        if (!resultsrecord::WriteRecord(*db, run.modelDigest.Value()))
+            AnalysisFailure::Error(QStringLiteral("ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。"));
         writing.Commit();
     }
     run.Milestone();

@@ -2,7 +2,7 @@
 
 #include "app/ProjectFiles.h"
 #include "app/RunAnalysis.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/StoredResultsFlag.h"
 #include "input/InputStart.h"
 #include "platform/Settings.h"
@@ -151,11 +151,9 @@ bool CanRunMenuCommand(int16_t code)
     if (code == ScreenResultsPreview) {
         // Current only where the flag says so and the database shows that
         // its results came from the model it holds now.
-        if (!modelrecord::ResultsAreCurrent()) {
+        if (!resultsrecord::ResultsAreCurrent()) {
             ui::Beep();
-            Program().MsgResult = ui::MsgBox(QStringLiteral("現在工事データが選択されていないか、または選択されている最新の工事データに対して\r\n"
-                                                  "計算処理が実行されていないので計算結果が表示できません。[解析]を実行して下さい。"),
-                                   ui::Icon::Information, AppTitle);
+            Program().MsgResult = ui::MsgBox(NoCurrentResultsMessage(), ui::Icon::Information, AppTitle);
             return false;
         }
         return true;

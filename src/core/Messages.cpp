@@ -3,6 +3,12 @@
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 
+QString NoCurrentResultsMessage()
+{
+    return QStringLiteral("現在工事データが選択されていないか、または選択されている最新の工事データに対して\r\n"
+                          "計算処理が実行されていないので計算結果が表示できません。[解析]を実行して下さい。");
+}
+
 void ShowDatabaseAccessMessage()
 {
     Program().MsgResult = ui::MsgBox(QStringLiteral("データベースにアクセスできません。\r\n"

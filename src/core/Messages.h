@@ -1,6 +1,11 @@
 // Messages that several windows show with the same words.
 #pragma once
 
+#include <QString>
+
+// The analysis results of the project are not current: "[解析]を実行して下さい。"
+QString NoCurrentResultsMessage();
+
 // "データベースにアクセスできません。" with its two advice lines, exclamation
 // icon, OK; the answer goes to MsgResult. No beep precedes it.
 void ShowDatabaseAccessMessage();

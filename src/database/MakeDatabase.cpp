@@ -1,6 +1,6 @@
 #include "database/MakeDatabase.h"
 
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/Schema.h"
 #include "database/StoredResultsFlag.h"
 #include "platform/Database.h"
@@ -74,13 +74,13 @@ void AddSectionDesignTables()
         AppendDefaultRows(schema::BarGradeRows());
 }
 
-// Adds the table of the results' record of their model where the file has
-// none, inside the caller's transaction. One that is there but not ours is
-// left alone: it holds no record, and the next analysis makes it anew.
+// Adds the table of the results' record where the file has none, inside the
+// caller's transaction. One that is there but not ours is left alone: it
+// holds no record, and the next analysis makes it anew.
 void AddResultsRecordTable()
 {
-    if (!MakeDbConnection->TableExists(modelrecord::RecordTable().name))
-        MakeDbConnection->CreateTable(modelrecord::RecordTable());
+    if (!MakeDbConnection->TableExists(resultsrecord::RecordTable().name))
+        MakeDbConnection->CreateTable(resultsrecord::RecordTable());
 }
 
 // The create pass builds the whole new database under a temporary name and

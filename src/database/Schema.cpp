@@ -222,6 +222,15 @@ const QStringList& InputTableNames()
     return names;
 }
 
+const QStringList& ResultTableNames()
+{
+    static const QStringList names{
+        QStringLiteral("材料定数0"),       QStringLiteral("Analyze等価節点荷重"), QStringLiteral("Analyze部材応力"),
+        QStringLiteral("Analyze節点変位"), QStringLiteral("Analyze支点反力"),
+    };
+    return names;
+}
+
 const QStringList& SectionDesignTableNames()
 {
     static const QStringList names = [] {

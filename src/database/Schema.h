@@ -41,6 +41,11 @@ inline const QString kBarGradeTable = QStringLiteral("VUP01鉄筋材種強度");
 // a file without them is not a project.
 const QStringList& InputTableNames();
 
+// The five tables the analysis writes its results into (the sections in
+// use, the equivalent nodal loads, the member forces, the displacements and
+// the reactions), as the report reads them.
+const QStringList& ResultTableNames();
+
 // The section-design tables in the order the upgrade pass looks for them.
 const QStringList& SectionDesignTableNames();
 

@@ -11,8 +11,8 @@
 // without touching a flag that speaks for another folder. A flag without an
 // identity (stored before the flag had one) names no folder.
 // The flag is one half of what makes results current; the other is the
-// project database's record of the model they came from
-// (database/ModelRecord.h).
+// project database's record of the model and the results it holds
+// (database/ResultsRecord.h).
 #pragma once
 
 #include "platform/Settings.h"

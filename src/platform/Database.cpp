@@ -13,6 +13,11 @@ namespace dao {
 
 namespace {
 
+// A connection is used by one thread only (see the header): the engine need
+// not lock it for each call, which a value-by-value read of a table pays for
+// many times over.
+constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+
 bool AsciiEqualNoCase(const QString& a, const QString& b)
 {
     if (a.size() != b.size()) return false;
@@ -350,7 +355,7 @@ DatabasePtr Database::Create(const QString& path)
         rt::Raise(3204, QStringLiteral("データベース '%1' は既に存在します。").arg(path));
     DatabasePtr db(new Database(path));
     QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(p.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOneThread, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
         if (db->db_) sqlite3_close(db->db_);
@@ -377,7 +382,7 @@ DatabasePtr Database::Open(const QString& path)
         rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("ファイル '%1' が見つかりません。").arg(path));
     DatabasePtr db(new Database(path));
     QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &db->db_, SQLITE_OPEN_READWRITE, nullptr);
+    int rc = sqlite3_open_v2(p.constData(), &db->db_, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
     if (rc != SQLITE_OK) {
         QString msg = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
         if (db->db_) sqlite3_close(db->db_);
@@ -592,6 +597,68 @@ void Database::AppendRows(const QString& table, const QStringList& fields,
     }
     NoteChange(stored);
     if (own) CommitTrans();
+}
+
+void Database::ReadStoredRows(const QString& table,
+                              const std::function<void(const std::vector<StoredColumn>&)>& columns,
+                              const std::function<void(const std::vector<StoredValue>&)>& row)
+{
+    const QString stored = ResolveTable(table);
+    Stmt st(db_, QStringLiteral("SELECT * FROM ") + QuoteIdent(stored) + QStringLiteral(" ORDER BY rowid"));
+    const int count = sqlite3_column_count(st.get());
+    std::vector<StoredColumn> described;
+    described.reserve(size_t(count));
+    for (int c = 0; c < count; ++c) {
+        const char* type = sqlite3_column_decltype(st.get(), c);
+        described.push_back({QString::fromUtf8(sqlite3_column_name(st.get(), c)),
+                             type ? QString::fromUtf8(type) : QString()});
+    }
+    columns(described);
+    std::vector<StoredValue> values(static_cast<size_t>(count));
+    while (st.Step()) {
+        for (int c = 0; c < count; ++c) {
+            StoredValue& v = values[size_t(c)];
+            v = StoredValue{};
+            switch (sqlite3_column_type(st.get(), c)) {
+            case SQLITE_INTEGER:
+                v.storageClass = StoredValue::Class::Integer;
+                v.integer = sqlite3_column_int64(st.get(), c);
+                break;
+            case SQLITE_FLOAT:
+                v.storageClass = StoredValue::Class::Real;
+                v.real = sqlite3_column_double(st.get(), c);
+                break;
+            case SQLITE_TEXT:
+                v.storageClass = StoredValue::Class::Text;
+                v.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                v.size = sqlite3_column_bytes(st.get(), c);
+                break;
+            case SQLITE_BLOB:
+                v.storageClass = StoredValue::Class::Blob;
+                v.bytes = static_cast<const char*>(sqlite3_column_blob(st.get(), c));
+                v.size = sqlite3_column_bytes(st.get(), c);
+                break;
+            default:
+                break;
+            }
+        }
+        row(values);
+    }
+}
+
+void Database::DropAnythingNamed(const QString& name)
+{
+    std::vector<std::pair<QString, QString>> found;   // type, stored name
+    {
+        Stmt st(db_, QStringLiteral("SELECT type, name FROM sqlite_master "
+                                    "WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE"));
+        st.Bind(1, Variant::Text(name));
+        while (st.Step())
+            found.emplace_back(FromSqlite(sqlite3_column_text16(st.get(), 0), sqlite3_column_bytes16(st.get(), 0)),
+                               FromSqlite(sqlite3_column_text16(st.get(), 1), sqlite3_column_bytes16(st.get(), 1)));
+    }
+    for (const auto& [type, stored] : found)
+        Execute(QStringLiteral("DROP ") + type.toUpper() + QLatin1Char(' ') + QuoteIdent(stored));
 }
 
 // ---- Recordset -------------------------------------------------------------

@@ -21,6 +21,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,22 @@ bool FieldTypeFromSql(const QString& declared, FieldType* type);
 
 // A value converted to what a field of `type` stores (Overflow, Type mismatch).
 Variant CoerceToField(FieldType type, const Variant& value);
+
+// A column as the file declares it.
+struct StoredColumn {
+    QString name;
+    QString declaredType;
+};
+
+// A value as the file stores it: its storage class and its contents.
+struct StoredValue {
+    enum class Class : char { Null = 'N', Integer = 'I', Real = 'R', Text = 'T', Blob = 'B' };
+    Class storageClass = Class::Null;
+    qint64 integer = 0;             // Integer
+    double real = 0;                // Real
+    const char* bytes = nullptr;    // Text (UTF-8) and Blob
+    int size = 0;
+};
 
 class Recordset;
 class Database;
@@ -105,6 +122,20 @@ public:
     // each row gives their values in that order, coerced to the field types.
     void AppendRows(const QString& table, const QStringList& fields,
                     const std::vector<std::vector<Variant>>& rows);
+
+    // Every row of `table` in stored order (by rowid), each value exactly as
+    // the file stores it: what a field's type makes of it on reading is not
+    // applied, so that two values read alike by a recordset may still differ
+    // here. `columns` is called once, first; `row` once for each row, with
+    // values that are valid only during the call. ErrObjectNotFound when no
+    // table has the name (a view neither).
+    void ReadStoredRows(const QString& table, const std::function<void(const std::vector<StoredColumn>&)>& columns,
+                        const std::function<void(const std::vector<StoredValue>&)>& row);
+
+    // Removes whatever the catalogue holds under `name` (a table, a view or an
+    // index), inside the caller's transaction, so that a table of that name
+    // can be made.
+    void DropAnythingNamed(const QString& name);
 
     // The raw handle for the layer's own classes.
     sqlite3* Handle() const { return db_; }

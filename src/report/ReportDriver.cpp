@@ -1,5 +1,7 @@
 #include "report/ReportDriver.h"
 
+#include "core/Messages.h"
+#include "database/ResultsRecord.h"
 #include "platform/Database.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "report/FrontCover.h"
@@ -142,6 +144,12 @@ void BuildResultsReport(ReportContext& ctx, BuildProgress* progress, const Repor
     Progress(progress, last + 1);
 }
 
+// The results report, and a layout picture of its screen, show results.
+bool ShowsResults(const ReportContext& ctx, const QString& mode)
+{
+    return mode == kModeResults || (mode == kModeLayout && ctx.screenCode == 10402);
+}
+
 void BuildFramePrint(ReportContext& ctx, const ReportChapters& ch)
 {
     SetupPageFormat(ctx, kSectionFrame);
@@ -207,6 +215,16 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
     const bool results = mode == kModeResults;
     bool progressShown = false;
     try {
+        // Every table of the document is read in this one transaction. It
+        // is a write transaction because diagrams keep their page tiles in
+        // work tables of the same file; a build that ends early leaves them
+        // as they were.
+        dao::WriteTransaction reading(ctx.db);
+        if (ShowsResults(ctx, mode) && !resultsrecord::ResultsAreCurrentIn(ctx.db)) {
+            result.outcome = BuildOutcome::ResultsNotCurrent;
+            result.message = {NoCurrentResultsMessage(), ui::Icon::Information, true};
+            return result;
+        }
         NewPageHandlerScope handler(ctx);
         ctx.currentTableCode = 0;
         SetPageNumberingMode(mode);
@@ -224,6 +242,7 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
         }
         handler.RaisePending();
         ctx.doc.EndDocument();
+        reading.Commit();
     } catch (const ReportCancelled&) {
         result.outcome = BuildOutcome::Cancelled;
     } catch (const ReportFailure& failure) {

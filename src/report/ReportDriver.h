@@ -53,7 +53,10 @@ public:
     virtual void End() = 0;
 };
 
-enum class BuildOutcome { Succeeded, Failed, Cancelled };
+// ResultsNotCurrent: a document with results was asked for and the database
+// does not hold results of the model it holds (or the settings' flag does
+// not name them current); nothing was built, the document is as it was.
+enum class BuildOutcome { Succeeded, Failed, Cancelled, ResultsNotCurrent };
 
 struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Succeeded;
@@ -63,8 +66,13 @@ struct BuildResult {
 // The message shown after every failed build.
 QString BuildFailedMessage();
 
-// Builds the document of `mode` into ctx.doc. On success the document is
-// ended; after a failure or a cancel it is left as far as it got.
+// Builds the document of `mode` into ctx.doc, reading the database in one
+// transaction, so that the whole document shows one state of the project. A
+// document with results (the results report, and a layout picture of the
+// results report's screen) is begun only where that transaction finds the
+// results current; otherwise the outcome says so, with the message for the
+// user. On success the document is ended; after a failure or a cancel it is
+// left as far as it got.
 BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildProgress* progress = nullptr,
                                 const ReportChapters& chapters = StandardChapters());
 

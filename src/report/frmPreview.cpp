@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -650,6 +651,16 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
         return result.outcome;
     }
 
+    if (result.outcome == report::BuildOutcome::ResultsNotCurrent) {
+        // Nothing was built: no document pairs the model with results of
+        // another, and none can be built until the next analysis.
+        SetBusyPointer(false);
+        SetEnabledState(true);
+        report::ShowReportMessage(result.message);
+        resultsWentStale_ = true;
+        CloseForStaleResults();
+        return result.outcome;
+    }
     documentMode_.clear();
     if (result.outcome == report::BuildOutcome::Cancelled) {
         vsp->DiscardDocument();
@@ -670,6 +681,23 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
                                    ui::Icon::Exclamation, true});
     }
     return result.outcome;
+}
+
+void frmPreview::CloseForStaleResults()
+{
+    if (formLoading_) {
+        loadStopped_ = true;
+        Unload();
+        return;
+    }
+    // A print that rebuilt its document gets it back first; its end closes.
+    if (printing_) return;
+    // Once the step that built has returned.
+    QTimer::singleShot(0, this, [this] {
+        if (building_ || printing_) return;
+        CloseSharedData();
+        forms::UnloadAllForms();
+    });
 }
 
 QString frmPreview::ScreenMode() const
@@ -869,7 +897,10 @@ void frmPreview::cmdPrint_Click()
         return;
     }
     printing_ = true;
-    const auto printEnded = qScopeGuard([this] { printing_ = false; });
+    const auto printEnded = qScopeGuard([this] {
+        printing_ = false;
+        if (resultsWentStale_) CloseForStaleResults();
+    });
     QString pdfPath;
     if (!ChoosePrintDestination(pdfPath)) return;
 
@@ -954,7 +985,8 @@ void frmPreview::RecoverAfterPrint(bool saved, bool ok, const std::optional<QStr
     Program().PageCounter = 0;
     SetEnabledState(true);
     SetBusyPointer(false);
-    if (!ok) ShowPrintFailure();
+    // Results found stale have been told already; the window closes.
+    if (!ok && !resultsWentStale_) ShowPrintFailure();
 }
 
 // The requested pages, each copy the whole range, on the printer or into

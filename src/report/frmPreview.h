@@ -118,6 +118,8 @@ public:
     // ---- the document ----
     // Builds the document of `mode` with the window disabled and the
     // hourglass shown; a failure drops the document and shows its messages.
+    // Where the results are no longer current, the document shown stays as
+    // it was, the user is told, and the window closes.
     report::BuildOutcome MakePreviewDocument(const QString& mode);
     // The mode of the document shown ("" when there is none).
     QString DocumentMode() const { return documentMode_; }
@@ -237,6 +239,9 @@ private:
     // The document shown and the printer come back, the window is usable
     // again, and a failed print (`ok` false) is told to the user.
     void RecoverAfterPrint(bool saved, bool ok, const std::optional<QString>& printerDevice);
+    // After a build that found the results no longer current: a window still
+    // loading stops, one that took over closes and the main menu comes back.
+    void CloseForStaleResults();
     bool PrintDocument(const QString& pdfPath);
 
     bool prpLoaded_ = false;
@@ -245,6 +250,9 @@ private:
     bool formLoading_ = false;
     bool building_ = false;
     bool printing_ = false;   // from 印刷 until the print has ended
+    // A build found the results no longer current: the window closes once
+    // what it is doing has ended.
+    bool resultsWentStale_ = false;
     bool checkingBox_ = false;
     bool layoutMode_ = false;
     // The design tops of Frame(0) and Frame(1), which trade places in the

@@ -9,7 +9,7 @@
 #include "platform/Settings.h"
 #include "platform/lzh/LzhArchive.h"
 #include "app/ProjectFiles.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 
@@ -258,8 +258,8 @@ TEST(ProjectFiles, ArchivesOfAnotherToolOpenWithEveryRowAsItWas)
     // The fixture's tables and rows as they were, and the results' record
     // table the opening adds, without a record.
     std::map<QString, QString> expected = rawdb::File(FixturePath(QStringLiteral("Zelkova.mdb"))).Dump();
-    ASSERT_EQ(expected.count(modelrecord::RecordTable().name), 0u);
-    expected[modelrecord::RecordTable().name] = QStringLiteral("Digest TEXT, \n");
+    ASSERT_EQ(expected.count(resultsrecord::RecordTable().name), 0u);
+    expected[resultsrecord::RecordTable().name] = QStringLiteral("ModelDigest TEXT, ResultsDigest TEXT, \n");
     for (const char* f : {"lv0_lh5.lzh", "lv0_lh6.lzh", "lv0_lh7.lzh", "lv1_lh0.lzh", "lv1_lh5.lzh", "lv1_lh6.lzh",
                           "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"}) {
         SCOPED_TRACE(f);

@@ -173,10 +173,12 @@ TEST(ResultsRecord, AnotherProjectsDatabaseShowsOnlyResultsOfItsOwnModel)
     if (!skipped.isEmpty()) GTEST_SKIP() << skipped.join(QStringLiteral("; ")).toStdString();
 }
 
-// A value of each model table changed by another tool while the program is
-// closed, a row added and a row taken away: the results are stale. The file
-// put back byte for byte as it was makes them current again.
-TEST(ResultsRecord, AChangeToAnyModelTableByAnotherToolMakesTheResultsStale)
+// A value of each model table and of each result table changed by another
+// tool while the program is closed, a row added and a row taken away, a
+// table emptied, a value stored as a blob of the same number: the results
+// are stale. The file put back byte for byte as it was makes them current
+// again.
+TEST(ResultsRecord, AChangeToAnyModelOrResultTableByAnotherToolMakesTheResultsStale)
 {
     const struct {
         const char* table;
@@ -197,6 +199,13 @@ TEST(ResultsRecord, AChangeToAnyModelTableByAnotherToolMakesTheResultsStale)
                                   "\"fld_04\", \"fld_05\", \"fld_06\", \"fld_07\", \"fld_08\", \"fld_09\", \"fld_10\", 9 "
                                   "FROM \"荷重配置\" WHERE \"No_\" = 1"},
         {"節点座標1, a row taken away", "DELETE FROM \"節点座標1\" WHERE \"No_\" = 12"},
+        {"節点拘束配置, a place stored as a blob of the same number",
+         "UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"},
+        {"材料定数0", "UPDATE \"材料定数0\" SET \"A\" = \"A\" * 2"},
+        {"Analyze等価節点荷重", "UPDATE \"Analyze等価節点荷重\" SET \"iQz\" = \"iQz\" + 1 WHERE rowid = 1"},
+        {"Analyze部材応力", "UPDATE \"Analyze部材応力\" SET \"jMy\" = \"jMy\" + 1 WHERE rowid = 3"},
+        {"Analyze節点変位", "UPDATE \"Analyze節点変位\" SET \"⊿Z\" = \"⊿Z\" - 0.01 WHERE rowid = 20"},
+        {"Analyze支点反力, emptied", "DELETE FROM \"Analyze支点反力\""},
     };
     const QString p = AnalysedProject(QStringLiteral("p"));
     const QByteArray analysed = testenv::ReadFile(Database(p));
@@ -317,4 +326,40 @@ TEST(ResultsRecord, AKilledAnalysisNeverLeavesResultsThatDoNotFitTheModel)
         }
     }
     std::printf("results current after %d of 12 kills\n", current);
+}
+
+// The program with its report open, and another tool moving a node: asked for
+// the display contents again, it shows no document of the moved node beside
+// displacements of the old one. It says that the results are not current,
+// and the report closes.
+TEST(ResultsRecord, AnEditWhileTheReportIsOpenReachesNoDocument)
+{
+    const QString p = AnalysedProject(QStringLiteral("p"));
+    testenv::ProbeSession copy(p);
+    QStringList out = copy.Run(QStringLiteral("preview:10402"));
+    ASSERT_EQ(Value(out, QStringLiteral("preview")), QStringLiteral("loaded")) << out.join('\n').toStdString();
+    EditWithAnotherTool(p, kMoveNode);
+    out = copy.Run(QStringLiteral("press:cmdPreviewInfoSetUp"));
+    EXPECT_EQ(Matching(out, QStringLiteral("message=")), QStringList{kNoResults}) << out.join('\n').toStdString();
+    out = copy.Run(QStringLiteral("document"));
+    EXPECT_EQ(out, QStringList{QStringLiteral("preview=unloaded")});
+    copy.Finish();
+}
+
+// A result table that another tool remade without rowid cannot be read as
+// the report reads it: the analysis cannot take the record of its results,
+// says so instead of saying it finished, and no results are offered.
+TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
+{
+    const QString p = AnalysedProject(QStringLiteral("p"));
+    EditWithAnotherTool(p, QStringLiteral(
+        "CREATE TABLE kept AS SELECT * FROM \"Analyze支点反力\"; DROP TABLE \"Analyze支点反力\"; "
+        "CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" FLOAT, \"PY\" FLOAT, \"PZ\" FLOAT, "
+        "\"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT, PRIMARY KEY (\"Case\", \"No_\")) WITHOUT ROWID; "
+        "INSERT INTO \"Analyze支点反力\" SELECT * FROM kept; DROP TABLE kept"));
+    const QStringList out = RunProbe(p, {QStringLiteral("analyse"), QStringLiteral("results")});
+    EXPECT_EQ(Matching(out, QStringLiteral("message=")),
+              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。")})
+        << out.join('\n').toStdString();
+    EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("stale"));
 }

@@ -1,10 +1,14 @@
-// The record of the model the results carry, on the largest model: 300
-// nodes, 500 members, ten load cases, every model table filled, analysed.
+// The record the results carry, on the largest model: 300 nodes, 500
+// members, ten load cases, every model table filled, analysed.
 // Figures (median and best of 50 runs):
-//  - the digest of the model, read from an open database (target: under 10 ms);
+//  - the digest of the model, and the digest of the results, read from an
+//    open database;
 //  - the whole check of the results report's command: the database opened,
-//    its record read, the digest taken, the database closed;
-//  - the same with the settings' flag read as well.
+//    in one read transaction the settings' flag read, the record read, the
+//    digests of the model and the results taken, the database closed
+//    (target: under 15 ms);
+//  - the check alone inside the transaction of an open database, as each
+//    build of the report makes it.
 // Run by hand: bench_results_record; prints one figure per line.
 // ZELKOVA_BENCH_MODEL=DIR writes the model into the folder DIR instead and
 // times nothing: analysed there by `zelkova-probe analyse`, the report's
@@ -17,7 +21,7 @@
 #include "bench/BenchTiming.h"
 #include "common/BuildingProject.h"
 #include "common/TestEnv.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
 
@@ -70,16 +74,22 @@ TEST(BenchResultsRecord, LargestModel)
         return;
     }
     ASSERT_NO_FATAL_FAILURE(WriteLargestModel());
-    ASSERT_TRUE(modelrecord::ResultsAreCurrent());
+    ASSERT_TRUE(resultsrecord::ResultsAreCurrent());
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
     ReportMedianAndBest("digest of the model, database open", bench::Times(50, [&] {
-                            if (!modelrecord::DigestOfModel(*db)) ADD_FAILURE();
+                            const dao::ReadTransaction reading(*db);
+                            if (!resultsrecord::DigestOfModel(*db)) ADD_FAILURE();
+                        }));
+    ReportMedianAndBest("digest of the results, database open", bench::Times(50, [&] {
+                            const dao::ReadTransaction reading(*db);
+                            if (!resultsrecord::DigestOfResults(*db)) ADD_FAILURE();
+                        }));
+    ReportMedianAndBest("check inside a build's transaction, database open", bench::Times(50, [&] {
+                            const dao::ReadTransaction reading(*db);
+                            if (!resultsrecord::ResultsAreCurrentIn(*db)) ADD_FAILURE();
                         }));
     db->Close();
-    ReportMedianAndBest("check of the record: open, read the record, digest, close", bench::Times(50, [] {
-                            if (!modelrecord::ResultsFitTheModel()) ADD_FAILURE();
-                        }));
-    ReportMedianAndBest("results current: the settings' flag and the record", bench::Times(50, [] {
-                            if (!modelrecord::ResultsAreCurrent()) ADD_FAILURE();
+    ReportMedianAndBest("whole check: open, flag, record, both digests, close", bench::Times(50, [] {
+                            if (!resultsrecord::ResultsAreCurrent()) ADD_FAILURE();
                         }));
 }

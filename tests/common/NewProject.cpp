@@ -2,7 +2,7 @@
 
 #include "common/Values.h"
 #include "core/MakeDatabase.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 #include "platform/Settings.h"
@@ -24,10 +24,9 @@ dao::DatabasePtr NewProject(const BasicData& basic)
 void MarkWrittenResultsCurrent()
 {
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
-    const std::optional<QString> digest = modelrecord::DigestOfModel(*db);
     {
         dao::WriteTransaction writing(*db);
-        modelrecord::StoreRecord(*db, digest);
+        if (!resultsrecord::WriteRecord(*db, resultsrecord::DigestOfModel(*db))) rt::Raise(rt::ErrDatabaseIO, "no record");
         writing.Commit();
     }
     db->Close();

@@ -1,5 +1,5 @@
 #include "core/MakeDatabase.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "database/Schema.h"
 #include "database/WorkingFiles.h"
 #include "platform/Settings.h"
@@ -26,7 +26,7 @@ void RunMakeDatabase(int16_t mode) { MakeDatabase(mode); }
 std::vector<dao::TableDef> NewDatabaseTables()
 {
     std::vector<dao::TableDef> tables = schema::AllTables();
-    tables.push_back(modelrecord::RecordTable());
+    tables.push_back(resultsrecord::RecordTable());
     return tables;
 }
 

@@ -33,6 +33,8 @@
 //                     menu does; the display-contents dialog of the results
 //                     report is answered with "表示", taking what "pif" holds.
 //                     Prints the document shown (below).
+//   document          the open preview's document, printed as by preview:CODE
+//                     (preview=unloaded alone when no preview is open)
 //   pdf:FILE          write the document of the open preview as a PDF file
 //   print:PRINTER[,COPIES[,START]]   press the open preview's "印刷" button and
 //                     answer its print dialog: choose PRINTER (a printer the
@@ -96,7 +98,7 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
-#include "database/ModelRecord.h"
+#include "database/ResultsRecord.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
@@ -504,6 +506,8 @@ int main(int argc, char** argv)
             }
             RunMenuCommand(int16_t(value.toInt()));
             DumpPreview();
+        } else if (cmd == QLatin1String("document")) {
+            DumpPreview();
         } else if (cmd == QLatin1String("pdf")) {
             frmPreview* w = CurrentPreviewWindow();
             QString why;
@@ -513,7 +517,7 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("print")) {
             PressPrint(value);
         } else if (cmd == QLatin1String("results")) {
-            Print(QStringLiteral("results=") + (modelrecord::ResultsAreCurrent() ? QStringLiteral("current") : QStringLiteral("stale")));
+            Print(QStringLiteral("results=") + (resultsrecord::ResultsAreCurrent() ? QStringLiteral("current") : QStringLiteral("stale")));
         } else if (cmd == QLatin1String("store")) {
             const int eq = value.indexOf(QLatin1Char('='));
             const int slash = value.left(eq).lastIndexOf(QLatin1Char('/'));

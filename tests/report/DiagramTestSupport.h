@@ -99,6 +99,7 @@ inline void WriteModel(const Model& m)
     db->AppendRows(QStringLiteral("Analyze節点変位"), testenv::kDisplacementFields, displacements);
     db->AppendRows(QStringLiteral("Analyze部材応力"), testenv::kMemberEndFields, forces);
     db->Close();
+    testenv::MarkWrittenResultsCurrent();
 }
 
 // A build of the diagrams without a window. The view is the portal's: the

@@ -2,6 +2,7 @@
 // diagram shown, and the rows of PreviewMentPoint after each command.
 #include "PreviewWindowSupport.h"
 
+#include "common/NewProject.h"
 #include "common/Values.h"
 #include "platform/Database.h"
 #include "report/PreviewSettingsFile.h"
@@ -355,6 +356,7 @@ TEST(LayoutMode, StoppingAtAMemberWithoutItsNodeIsQuiet)
         db->Execute(QStringLiteral("UPDATE Member9 SET \"No_\" = 9"));
         db->Execute(QStringLiteral("INSERT INTO \"Analyze部材応力\" SELECT * FROM Member9"));
         db->Close();
+        testenv::MarkWrittenResultsCurrent();
     }
     testenv::ResetScript().answers.push_back(ui::Answer::Yes);
     ASSERT_TRUE(p.Open());
