@@ -138,17 +138,7 @@ struct Dialogs {
 TEST(FocusKeys, EscCancelsThePrintDialog)
 {
     Dialogs d;
-    class NoPrinter : public preview::PrintTarget {
-    public:
-        preview::PrinterList Printers() override { return {{QStringLiteral("Office")}, QStringLiteral("Office")}; }
-        bool Print(const preview::Document&, int, int, const QString&) override
-        {
-            ++jobs;
-            return true;
-        }
-        int jobs = 0;
-    };
-    auto target = std::make_shared<NoPrinter>();
+    auto target = std::make_shared<reporttest::CountingPrintTarget>();
     preview::SetPrintTarget(target);
     for (const char* where : {"txtCopy", "cboPrinter", "opnAllPage", "cmdOK"}) {
         SCOPED_TRACE(where);

@@ -18,6 +18,19 @@ inline testenv::ReportProjectSetup ProjectOfCases(int cases)
     return setup;
 }
 
+// A print target that prints nothing: it lists "Office", the default, and
+// counts the jobs it is given.
+class CountingPrintTarget : public preview::PrintTarget {
+public:
+    preview::PrinterList Printers() override { return {{QStringLiteral("Office")}, QStringLiteral("Office")}; }
+    bool Print(const preview::Document&, int, int, const QString&) override
+    {
+        ++jobs;
+        return true;
+    }
+    int jobs = 0;
+};
+
 class PreviewWindow : public testenv::PreviewOpener {
 public:
     PreviewWindow(const testenv::ReportProjectSetup& setup, int16_t code, bool confirmDialog = true,

@@ -38,17 +38,6 @@ void EditWithAnotherTool(const QString& sql) { rawdb::File(kWorkingDatabase, tru
 const QString kMoveNode = QStringLiteral("UPDATE \"節点座標1\" SET \"Z\" = \"Z\" + 1.5 WHERE \"No_\" = 2");
 const QString kChangeResult = QStringLiteral("UPDATE \"Analyze節点変位\" SET \"⊿X\" = \"⊿X\" + 1 WHERE rowid = 1");
 
-class CountingTarget : public preview::PrintTarget {
-public:
-    preview::PrinterList Printers() override { return {{QStringLiteral("Office")}, QStringLiteral("Office")}; }
-    bool Print(const preview::Document&, int, int, const QString&) override
-    {
-        ++jobs;
-        return true;
-    }
-    int jobs = 0;
-};
-
 // The steps of the user that rebuild the open report's document.
 struct Rebuild {
     const char* what;
@@ -114,7 +103,7 @@ TEST(ResultsGoneStale, ARebuildAfterAnEditKeepsTheDocumentAndClosesTheWindow)
             SCOPED_TRACE(std::string(r.what) + (edit.isEmpty() ? ", no edit" : ", " + edit.toStdString()));
             QFile::remove(pdf);
             PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
-            auto target = std::make_shared<CountingTarget>();
+            auto target = std::make_shared<reporttest::CountingPrintTarget>();
             testenv::HookFor<std::shared_ptr<preview::PrintTarget>> printTarget(preview::SetPrintTarget, target);
             testenv::HookFor<std::function<void(frmPrintInfoSetUp&)>> printDialog(SetPrintDialogRunner, nullptr);
             ASSERT_TRUE(p.Open());
