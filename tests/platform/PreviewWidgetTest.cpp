@@ -244,7 +244,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     preview::DocumentBuilder b;
     BuildThreePages(b);
 
-    EXPECT_EQ(b.PrinterDevice(), "Office");
+    EXPECT_EQ(b.AskPrinterDevice(), "Office");
     b.SetPrintOption(1);
     b.SetChosenPrinter(QStringLiteral("Plotter"));
     EXPECT_TRUE(b.PrintPages(2, 3));
