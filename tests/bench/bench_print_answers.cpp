@@ -2,13 +2,18 @@
 // time from "印刷" in the preview until the print dialog is shown, and from
 // the dialog's "印刷" until the print has answered, for a print server that
 // takes connections and never answers, a scheduler stopped (SIGSTOP) once the
-// dialog has listed its queues or once the job's document has begun to come
-// in, and the scheduler let go again. The program's own time limits are in
-// force. Where the program waits without end, the print system is set right
-// after a minute (the server goes away, the scheduler is let go) and the time
-// says so.
+// dialog has listed its queues, just before the job is created, once the
+// document of a report of ordinary size (tens of KB, on its way whole in the
+// connection's buffers) or of a long one (megabytes) has begun to come in,
+// and the scheduler let go again; and what became of each job given up once
+// the scheduler went on (7 cancelled, 9 printed, 3 or 4 still waiting). The
+// program's own time limits are in force. Where the program waits without
+// end, the print system is set right after a minute (the server goes away,
+// the scheduler is let go) and the time says so.
 // Run by hand: bench_print_answers; prints one figure per line.
+#include "common/Hooks.h"
 #include "common/PrintScheduler.h"
+#include "platform/preview/PrintSystem.h"
 #include "report/PreviewWindowSupport.h"
 #include "report/ReportTestSupport.h"
 
@@ -18,7 +23,11 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <QThread>
+
+#include <atomic>
 #include <cstdio>
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -73,6 +82,42 @@ QString Outcome(const Times& t)
     return t.failed ? QStringLiteral("print error") : QStringLiteral("printed");
 }
 
+// The jobs after the first `before`, as id:state, once none has changed for
+// 3 s (a job given up and never cancelled waits for a quarter of an hour).
+QString JobsSince(const testenv::PrintScheduler& scheduler, size_t before)
+{
+    QString states, last;
+    for (int still = 0; still < 30; QThread::msleep(100)) {
+        states.clear();
+        const auto jobs = scheduler.Jobs();
+        for (size_t k = before; k < jobs.size(); ++k) states += QStringLiteral("%1:%2 ").arg(jobs[k].id).arg(jobs[k].state);
+        still = states == last ? still + 1 : 0;
+        last = states;
+    }
+    return states.trimmed();
+}
+
+// A print on "Accepting" while the scheduler does what `stop` makes it do,
+// then the scheduler let go, the next print, and the jobs' states.
+void StoppedScheduler(frmPreview* w, testenv::PrintScheduler& scheduler, const char* shape,
+                      const std::function<void()>& stop)
+{
+    const size_t before = scheduler.Jobs().size();
+    std::optional<testenv::SetRightAfter> rescue;
+    const Times t = PrintOnAccepting(w, [&] {
+        stop();
+        rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
+    });
+    Line(shape, "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
+    rescue.reset();
+    scheduler.LetGo();
+    const Times next = PrintOnAccepting(w);
+    Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
+    std::printf("jobs (id:state, 7 cancelled, 9 printed, 3-5 waiting): %s\n",
+                JobsSince(scheduler, before).toUtf8().constData());
+    std::fflush(stdout);
+}
+
 TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
 {
     testenv::PrintScheduler scheduler;
@@ -98,35 +143,30 @@ TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
         });
         Line("silent server after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
     }
+    StoppedScheduler(p.w(), scheduler, "scheduler stopped after the listing", [&] { scheduler.Stop(); });
     {
-        std::optional<testenv::SetRightAfter> rescue;
-        const Times t = PrintOnAccepting(p.w(), [&] {
-            scheduler.Stop();
-            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
-        });
-        Line("scheduler stopped after the listing", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
-        rescue.reset();
-        scheduler.LetGo();
-        const Times next = PrintOnAccepting(p.w());
-        Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
+        // Once: the next print goes through.
+        testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+            preview::SetAtJobStep,
+            [&scheduler, once = std::make_shared<std::atomic<bool>>(false)](preview::JobStep step) {
+                if (step == preview::JobStep::Creating && !once->exchange(true)) scheduler.Stop();
+            });
+        StoppedScheduler(p.w(), scheduler, "scheduler stopped as the job is created", [] {});
     }
     {
-        reporttest::MakeTheDocumentLong(*p.w()->vsp);
-        std::optional<testenv::SetRightAfter> rescue;
-        const Times t = PrintOnAccepting(p.w(), [&] {
-            scheduler.StopWhenADocumentComes();
-            rescue.emplace(kSetRightAfterMs, [&scheduler] { scheduler.Continue(); });
-        });
-        Line("scheduler stopped in the document", "print button to answer", t.answerMs, rescue->Called(), Outcome(t));
-        rescue.reset();
-        scheduler.LetGo();
-        const Times next = PrintOnAccepting(p.w());
-        Line("scheduler let go", "print button to answer", next.answerMs, false, Outcome(next));
-        ASSERT_TRUE(scheduler.WaitUntilIdle());
-        QStringList states;
-        for (const auto& job : scheduler.Jobs()) states << QStringLiteral("%1:%2").arg(job.id).arg(job.state);
-        std::printf("jobs (id:state, 7 cancelled, 9 completed): %s\n", states.join(u' ').toUtf8().constData());
+        // Once the job is made, as its document goes: whole into the
+        // connection's buffers.
+        testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+            preview::SetAtJobStep,
+            [&scheduler, once = std::make_shared<std::atomic<bool>>(false)](preview::JobStep step) {
+                if (step == preview::JobStep::Sending && !once->exchange(true)) scheduler.Stop();
+            });
+        StoppedScheduler(p.w(), scheduler, "stopped as an ordinary document goes", [] {});
     }
+    reporttest::MakeTheDocumentLong(*p.w()->vsp);
+    StoppedScheduler(p.w(), scheduler, "stopped in a long document", [&] {
+        scheduler.WhenADocumentComes(testenv::PrintScheduler::OnDocument::Stop);
+    });
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -262,17 +263,18 @@ QString PrintScheduler::Log() const
 
 void PrintScheduler::Stop()
 {
-    if (!cupsd_ || cupsd_->state() != QProcess::Running) return;
-    ::kill(static_cast<pid_t>(pid_), SIGSTOP);
+    if (!running_ || pid_ <= 0) return;
     stopped_ = true;
+    ::kill(static_cast<pid_t>(pid_), SIGSTOP);
 }
 
 void PrintScheduler::LetGo()
 {
     EndWatch();
-    if (!stopped_) return;
+    if (socketAside_.exchange(false))
+        ::rename(QFile::encodeName(socket_ + QStringLiteral(".aside")).constData(), QFile::encodeName(socket_).constData());
+    if (!stopped_.exchange(false)) return;
     Continue();
-    stopped_ = false;
 }
 
 void PrintScheduler::Continue() const
@@ -280,7 +282,7 @@ void PrintScheduler::Continue() const
     if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
 }
 
-void PrintScheduler::StopWhenADocumentComes()
+void PrintScheduler::WhenADocumentComes(OnDocument what)
 {
     EndWatch();
     if (pid_ <= 0) return;
@@ -298,15 +300,19 @@ void PrintScheduler::StopWhenADocumentComes()
     endWatch_ = end;
     const auto pid = static_cast<pid_t>(pid_);
     stopped_ = true;   // let go at the end, whether it came or not
-    watch_ = std::thread([watch, end, pid] {
+    watch_ = std::thread([this, watch, end, pid, what] {
         static const QRegularExpression incoming(QStringLiteral("^[0-9a-f]{8}$"));
-        pollfd fds[2] = {{watch, POLLIN, 0}, {end, POLLIN, 0}};
-        for (bool came = false; !came;) {
-            if (::poll(fds, 2, -1) < 0) {
-                if (errno == EINTR) continue;
-                break;
+        // Waits for the watch; false once it is to end.
+        auto waitForWatch = [end, watch] {
+            pollfd fds[2] = {{end, POLLIN, 0}, {watch, POLLIN, 0}};
+            for (;;) {
+                const int n = ::poll(fds, 2, -1);
+                if (n < 0 && errno == EINTR) continue;
+                return n > 0 && !(fds[0].revents & POLLIN);
             }
-            if (fds[1].revents & POLLIN) break;
+        };
+        bool came = false;
+        while (!came && waitForWatch()) {
             alignas(inotify_event) char buffer[4096];
             const ssize_t n = ::read(watch, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n && !came;) {
@@ -314,9 +320,13 @@ void PrintScheduler::StopWhenADocumentComes()
                 came = event->len && incoming.match(QFile::decodeName(event->name)).hasMatch();
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
             }
-            if (came) ::kill(pid, SIGSTOP);
         }
         ::close(watch);
+        if (!came) return;
+        ::kill(pid, SIGSTOP);
+        if (what == OnDocument::StopUnreachable &&
+            ::rename(QFile::encodeName(socket_).constData(), QFile::encodeName(socket_ + QStringLiteral(".aside")).constData()) == 0)
+            socketAside_ = true;
     });
 }
 

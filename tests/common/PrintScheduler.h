@@ -59,14 +59,23 @@ public:
     QString Log() const;
 
     // Stops the scheduler as a hung or paused one is (SIGSTOP): it takes
-    // connections and answers nothing until it is let go (SIGCONT).
+    // connections and answers nothing until it is let go (SIGCONT). It may
+    // be stopped from any thread.
     void Stop();
+    // Lets it go, reachable again.
     void LetGo();
     // Lets it go from any thread, as SetRightAfter does.
     void Continue() const;
-    // Stops the scheduler as soon as a document begins to come in, before it
-    // has read it whole.
-    void StopWhenADocumentComes();
+
+    // What the scheduler does once a document begins to come in, before it
+    // has read it whole (a document that fits in the connection's buffers
+    // may already be on its way whole).
+    enum class OnDocument {
+        Stop,              // stops until it is let go
+        StopUnreachable,   // stops, and its socket is moved aside until it
+                           // is let go: a new connection fails at once
+    };
+    void WhenADocumentComes(OnDocument what);
 
 private:
     bool Run(const QString& program, const QStringList& arguments, QString* error) const;
@@ -79,11 +88,12 @@ private:
     QString why_;
     std::optional<VariableSet> server_;   // CUPS_SERVER, while it runs
     qint64 pid_ = 0;
-    bool stopped_ = false;
-    // The watch of StopWhenADocumentComes: its thread and the descriptor
-    // that ends it.
+    std::atomic<bool> stopped_{false};
+    // The watch of WhenADocumentComes: its thread and the descriptor that
+    // ends it; whether the socket has been moved aside.
     std::thread watch_;
     int endWatch_ = -1;
+    std::atomic<bool> socketAside_{false};
 };
 
 // Calls `setRight` from a thread of its own after `ms` milliseconds, unless

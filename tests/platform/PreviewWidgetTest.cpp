@@ -244,7 +244,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     preview::DocumentBuilder b;
     BuildThreePages(b);
 
-    EXPECT_EQ(b.PrinterDevice(), "Office");
+    EXPECT_EQ(b.AskPrinterDevice(), "Office");
     b.SetPrintOption(1);
     b.SetChosenPrinter(QStringLiteral("Plotter"));
     EXPECT_TRUE(b.PrintPages(2, 3));
@@ -256,11 +256,10 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     EXPECT_EQ(target->jobs[0].firstTexts, QStringList({"two", "three"}));
     EXPECT_EQ(target->jobs[1].firstTexts, QStringList({"one"}));
 
-    // What a system printer gets (Qt's PDF printer stands in for one): the
-    // pages of the range, each in its own orientation, and the job's
-    // options, which follow the last page.
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
+    // What a system printer that names A4 as Qt does gets: the pages of the
+    // range, each in its own orientation, and the job's options, which
+    // follow the last page.
+    const preview::JobPrinter printer{QStringLiteral("Office"), QPageSize(QPageSize::A4), QPrinter::DuplexNone};
     std::vector<preview::JobOption> options;
     QByteArray pdf;
     ASSERT_TRUE(preview::DrawPrintJob(printer, b.CurrentDocument(), 2, 3, pdf, options));
@@ -280,6 +279,49 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     printTarget.Replace(nullptr);
     b.SetChosenPrinter(QStringLiteral("no such printer 9f3a"));
     EXPECT_FALSE(b.PrintPages(1, 1));
+}
+
+// The sheet a job's pages lie on is A4 as the printer names and sizes it,
+// under the printer's own name for it; plain A4 on a printer that names no
+// sheets; none on one without A4, where the job is not drawn. A printer that prints both sides by default has the job say which
+// edge binds, by the last page's orientation where the printer leaves it.
+TEST(PreviewPrint, TheJobTakesThePrintersA4SheetAndSides)
+{
+    const QPageSize a4(QPageSize::A4), letter(QPageSize::Letter);
+    const QPageSize a4Named(a4.sizePoints(), QStringLiteral("ISO A4"), QPageSize::ExactMatch);
+    struct Case {
+        const char* printer;
+        QList<QPageSize> sheets;
+        QString name;   // none: no A4
+    };
+    for (const auto& [printer, sheets, name] :
+         {Case{"names A4 as Qt does", {letter, a4}, a4.name()}, Case{"A4 under a name of its own", {letter, a4Named}, a4Named.name()},
+          Case{"names no sheets", {}, a4.name()}, Case{"takes no A4", {letter}, QString()}}) {
+        SCOPED_TRACE(printer);
+        const QPageSize sheet = preview::A4SheetAmong(sheets);
+        EXPECT_EQ(sheet.isValid() ? sheet.name() : QString(), name);
+    }
+
+    preview::DocumentBuilder b;
+    BuildThreePages(b);   // portrait, landscape, portrait
+    std::vector<preview::JobOption> options;
+    QByteArray pdf;
+    EXPECT_FALSE(preview::DrawPrintJob({QStringLiteral("Plotter"), QPageSize(), QPrinter::DuplexNone},
+                                       b.CurrentDocument(), 1, 1, pdf, options));
+    struct Sides {
+        QPrinter::DuplexMode duplex;
+        int last;
+        QByteArray sides;
+    };
+    for (const auto& [duplex, last, sides] :
+         {Sides{QPrinter::DuplexAuto, 1, "two-sided-long-edge"}, Sides{QPrinter::DuplexAuto, 2, "two-sided-short-edge"},
+          Sides{QPrinter::DuplexShortSide, 1, "two-sided-short-edge"}, Sides{QPrinter::DuplexLongSide, 2, "two-sided-long-edge"},
+          Sides{QPrinter::DuplexNone, 2, "one-sided"}}) {
+        ASSERT_TRUE(preview::DrawPrintJob({QStringLiteral("Office"), a4Named, duplex}, b.CurrentDocument(), 1, last, pdf,
+                                          options));
+        EXPECT_EQ(options[0], (preview::JobOption{"media", "A4"}));
+        EXPECT_EQ(options[1], (preview::JobOption{"sides", sides})) << duplex << " " << last;
+    }
 }
 
 TEST(PreviewPdf, ExportHasA4PagesInTheirOrientationWithTheirText)

@@ -322,7 +322,7 @@ TEST(Printing, RenumberedPrintOnAPrinterAndIntoAPdfFile)
         EXPECT_EQ(w->vsp->PreviewPage(), 13);
         EXPECT_EQ(w->lblAP->text(), QStringLiteral("12"));
         EXPECT_EQ(w->lblCP->text(), QStringLiteral("12"));
-        EXPECT_EQ(w->vsp->PrinterDevice(), QStringLiteral(" Lab "));
+        EXPECT_EQ(w->vsp->AskPrinterDevice(), QStringLiteral(" Lab "));
         EXPECT_EQ(Program().PageCounter, 0);
         EXPECT_TRUE(testenv::Script().messages.isEmpty());
     }
@@ -469,7 +469,7 @@ TEST(Printing, FailureRestoresTheDocumentAndSaysSo)
         EXPECT_EQ(testenv::Script().messages, QStringList{printError});
         EXPECT_EQ(pr.w()->vsp->CurrentDocument().pages[1].settings.footerText, QStringLiteral("|-   1 -|"));
         EXPECT_FALSE(QFile::exists(QStringLiteral("DocFile")));
-        EXPECT_EQ(pr.w()->vsp->PrinterDevice(), QStringLiteral(" Lab "));
+        EXPECT_EQ(pr.w()->vsp->AskPrinterDevice(), QStringLiteral(" Lab "));
         EXPECT_EQ(Program().PageCounter, 0);
         EXPECT_TRUE(pr.w()->isEnabled());
     }

@@ -7,9 +7,11 @@
 #include "ReportTestSupport.h"
 
 #include "common/Environment.h"
+#include "common/Hooks.h"
 #include "common/PrintScheduler.h"
 #include "common/Probe.h"
 #include "common/ReportProject.h"
+#include "platform/Settings.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "platform/preview/PreviewWidget.h"
 #include "platform/preview/Printing.h"
@@ -18,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -25,6 +28,9 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -33,9 +39,13 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <memory>
+#include <thread>
 
 using reporttest::PreviewWindow;
 using testenv::FilesIn;
@@ -127,6 +137,7 @@ struct Preview {
             dialogAfterMs = clock.elapsed();
             printers.clear();
             for (int i = 0; i < d.cboPrinter->count(); ++i) printers << d.cboPrinter->itemText(i);
+            chosenAtFirst = d.cboPrinter->currentText();
             if (whileShown) whileShown();
             if (!r.printer.isEmpty() && d.cboPrinter->findText(r.printer) < 0) {
                 d.cmdCancel->click();
@@ -154,6 +165,7 @@ struct Preview {
 
     PreviewWindow p;
     QStringList printers;   // as the dialog listed them
+    QString chosenAtFirst;  // the printer the dialog had chosen when shown
     // From "印刷" in the preview until the dialog was shown (-1: it was not),
     // and from the dialog's "印刷" (or from the preview's when the dialog
     // was cancelled) until the program answered.
@@ -389,54 +401,212 @@ TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
     EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << Log();
 }
 
-// The scheduler stops (a hung or paused one) once the dialog has listed its
-// queues, or once the job's document has begun to come in: the print fails
-// with the print error within its limits, the preview keeps its document.
-// Let go again, the scheduler has the job given up cancelled, the next print
-// goes through, and nothing of the prints is left in the temporary folder or
-// the working folder.
+// Where the scheduler stops during a print.
+enum class StopAt {
+    AfterTheListing,           // once the dialog has listed its queues
+    JobCreation,               // just as the job is created
+    OrdinaryDocument,          // as a report of ordinary size goes
+    LongDocumentUnreachable,   // in a long document, its socket moved aside
+};
+
+// The scheduler stops (a hung or paused one): once the dialog has listed its
+// queues; just as the job is created; once the document of a report of
+// ordinary size (tens of KB, whose writes all go into the connection's
+// buffers) is on its way whole; or in a long document (megabytes), its
+// socket moved aside so that the first tries to cancel the job fail. Each
+// print fails with the print error within its limits, and the preview keeps
+// its document. Let go again, the scheduler prints none of the jobs given
+// up: each is cancelled, one it creates only after the print was given up
+// included, with no document sent to it. The next print goes through, and
+// nothing of the prints is left in the temporary folder or the working
+// folder.
 TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 {
+    using OnDocument = testenv::PrintScheduler::OnDocument;
+    struct Case {
+        const char* shape;
+        StopAt at;
+    };
     Preview preview;
     const QStringList workBefore = FilesIn();
-    for (const bool inTheDocument : {false, true}) {
-        SCOPED_TRACE(inTheDocument ? "stopped in the document" : "stopped after the listing");
+    const QString footer = preview.Footer(4);
+    for (const auto& [shape, at] : {Case{"stopped after the listing", StopAt::AfterTheListing},
+                                    Case{"stopped as the job is created", StopAt::JobCreation},
+                                    Case{"stopped as an ordinary document goes", StopAt::OrdinaryDocument},
+                                    Case{"stopped in a long document, unreachable", StopAt::LongDocumentUnreachable}}) {
+        SCOPED_TRACE(shape);
         testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
         const size_t jobsBefore = scheduler.Jobs().size();
         const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
-        if (inTheDocument) {
-            reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
-            // The whole document, which the scheduler stops reading: the
-            // print answers once it has been silent that long.
-            const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
-            preview.Print({QStringLiteral("Accepting")}, [this] { scheduler.StopWhenADocumentComes(); });
-            EXPECT_EQ(preview.p.w()->vsp->CurrentDocument(), shown);
-        } else {
-            // Pages 3 to 5 numbered from 10: the preview gets its own
-            // document back from "DocFile".
-            const QString footer = preview.Footer(4);
-            preview.Print({QStringLiteral("Accepting"), 3, 5, 1, 10}, [this] { scheduler.Stop(); });
+        // The scheduler stops just before the job is created, or just before
+        // the document goes, which then goes whole into the connection's
+        // buffers.
+        testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+            preview::SetAtJobStep, [this, at](preview::JobStep step) {
+                if ((at == StopAt::JobCreation && step == preview::JobStep::Creating) ||
+                    (at == StopAt::OrdinaryDocument && step == preview::JobStep::Sending))
+                    scheduler.Stop();
+            });
+        if (at == StopAt::LongDocumentUnreachable) reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
+        const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
+        // After the listing, pages 3 to 5 numbered from 10: the preview gets
+        // its own document back from "DocFile".
+        const Request request = at == StopAt::AfterTheListing ? Request{QStringLiteral("Accepting"), 3, 5, 1, 10}
+                                                              : Request{QStringLiteral("Accepting")};
+        preview.Print(request, [this, at] {
+            if (at == StopAt::AfterTheListing) scheduler.Stop();
+            if (at == StopAt::LongDocumentUnreachable) scheduler.WhenADocumentComes(OnDocument::StopUnreachable);
+        });
+        if (at == StopAt::AfterTheListing)
             EXPECT_EQ(preview.Footer(4), footer);
-        }
+        else
+            EXPECT_EQ(preview.p.w()->vsp->CurrentDocument(), shown);
         EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
         EXPECT_LT(preview.answerAfterMs, 30000);
         EXPECT_FALSE(rescue.Called());
         EXPECT_TRUE(preview.p.w()->isEnabled());
 
+        atStep.PutBack();
         shortLimits.PutBack();
         scheduler.LetGo();
         preview.Print({QStringLiteral("Accepting")});
         EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
-        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
         const auto jobs = scheduler.Jobs();
-        ASSERT_EQ(jobs.size(), jobsBefore + (inTheDocument ? 2 : 1)) << Log();
-        if (inTheDocument) {
+        const bool jobGivenUp = at != StopAt::AfterTheListing;
+        ASSERT_EQ(jobs.size(), jobsBefore + (jobGivenUp ? 2 : 1)) << Log();
+        if (jobGivenUp) {
             EXPECT_EQ(jobs[jobsBefore].state, IPP_JSTATE_CANCELED) << Log();
         }
         EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
         EXPECT_EQ(FilesIn(), workBefore);
         EXPECT_TRUE(FilesIn(temp).isEmpty()) << FilesIn(temp).join(u',').toStdString();
     }
+}
+
+// The program's own limits, not shorter ones of a test's. A print server
+// that falls silent once the dialog has listed its queues gives the print
+// error within 30 s of the dialog's "印刷"; meanwhile a copy of the program
+// (the probe) that has that server as its print system from its start shows
+// the dialog within 15 s, with "PDF ファイル" alone. A scheduler that stops
+// as a report of ordinary size goes gives the print error within 30 s too,
+// and let go again, it prints nothing of it: the job is cancelled.
+TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
+{
+    using testenv::Matching;
+    using testenv::Value;
+    const QString dir = testenv::MakeDir(QStringLiteral("project"));
+    testenv::ReportProjectSetup setup;
+    setup.cases = 2;
+    testenv::WriteReportProject(setup, dir);
+    ASSERT_TRUE(reg::Sync());
+    // The copy has settings of its own: this program's preview marks the
+    // results of its own project.
+    const QString copyConfig = testenv::MakeDir(QStringLiteral("copy-config"));
+    ASSERT_TRUE(QDir().mkpath(copyConfig + QStringLiteral("/ZELKOVA")));
+    ASSERT_TRUE(QFile::copy(testenv::SettingsFilePath(), copyConfig + QStringLiteral("/ZELKOVA/ZELKOVA.conf")));
+    Preview preview;
+
+    // The copy, on a thread of the test's own.
+    QSemaphore copyStarted;
+    QStringList copyOpened, copySaid;
+    qint64 copyMs = -1;
+    std::unique_ptr<QThread> copy(QThread::create([&] {
+        testenv::ProbeSession probe(dir);
+        copyStarted.release();
+        copyOpened = probe.Run(QStringLiteral("preview:10402"));
+        QElapsedTimer clock;
+        clock.start();
+        copySaid = probe.Run(QStringLiteral("print:Accepting"));
+        copyMs = clock.elapsed();
+    }));
+    const auto copyEnds = qScopeGuard([&copy] { copy->wait(); });
+    {
+        std::optional<testenv::SilentPrintServer> silent;
+        std::optional<testenv::SetRightAfter> rescue;
+        preview.Print({QStringLiteral("Accepting")}, [&] {
+            silent.emplace();
+            rescue.emplace(kSetRightAfterMs, [&silent] { silent->Close(); });
+            const testenv::VariableSet settings("XDG_CONFIG_HOME", QFile::encodeName(copyConfig));
+            copy->start();
+            // Started, the copy has its environment.
+            EXPECT_TRUE(copyStarted.tryAcquire(1, 2 * kSetRightAfterMs));
+        });
+        EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+        EXPECT_LT(preview.answerAfterMs, 30000);
+        EXPECT_FALSE(rescue->Called());
+        ASSERT_TRUE(copy->wait(2 * kSetRightAfterMs));
+        EXPECT_EQ(Value(copyOpened, QStringLiteral("pages")), QStringLiteral("5")) << copyOpened.join(u'\n').toStdString();
+        EXPECT_EQ(Value(copySaid, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"))
+            << copySaid.join(u'\n').toStdString();
+        EXPECT_LT(copyMs, 15000);
+        EXPECT_FALSE(rescue->Called());
+    }
+
+    const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
+    const testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+        preview::SetAtJobStep, [this](preview::JobStep step) {
+            if (step == preview::JobStep::Sending) scheduler.Stop();
+        });
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+    EXPECT_LT(preview.answerAfterMs, 30000);
+    EXPECT_FALSE(rescue.Called());
+    scheduler.LetGo();
+    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
+}
+
+// A document that the print system takes slowly, each piece answered well
+// within the silence limit, may take longer than the limit of the questions
+// before the document: each step the system answers gives the print more
+// time, and it goes through.
+TEST_F(SystemPrinter, ASlowDocumentThatKeepsComingIsPrinted)
+{
+    preview::PrintSystemLimits limits = ShortLimits();
+    limits.beforeDocument = std::chrono::milliseconds(3000);
+    limits.silence = std::chrono::milliseconds(3000);
+    const testenv::HookFor<preview::PrintSystemLimits> slowLimits(preview::SetPrintSystemLimits, limits);
+    // The first twelve pieces each come 500 ms after the one before: 6 s in
+    // all, beyond the 3 s before the document and the margin beyond it.
+    const testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+        preview::SetAtJobStep, [pieces = std::make_shared<std::atomic<int>>(0)](preview::JobStep step) {
+            if (step == preview::JobStep::Sending && ++*pieces <= 12)
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        });
+    Preview preview;
+    reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+    EXPECT_GT(preview.answerAfterMs, 6000);
+    ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << Log();
+}
+
+// The system's default printer need not be the first one listed: the dialog
+// has it chosen when it opens, a print that keeps that choice goes to it,
+// and the preview, asked for its printer, names it.
+TEST_F(SystemPrinter, TheDefaultPrinterNeedNotBeTheFirstListed)
+{
+    QString error;
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Second"), true, &error)) << error.toStdString();
+    ASSERT_TRUE(scheduler.SetDefault(QStringLiteral("Second"), &error)) << error.toStdString();
+    Preview preview;
+    preview.Print({});
+    EXPECT_EQ(preview.printers, (QStringList{QStringLiteral("Accepting"), QStringLiteral("Refusing"),
+                                             QStringLiteral("Second"), frmPrintInfoSetUp::PdfDestination()}));
+    EXPECT_EQ(preview.chosenAtFirst, QStringLiteral("Second"));
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+    ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].queue, QStringLiteral("Second"));
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << Log();
+    EXPECT_EQ(preview.p.w()->vsp->AskPrinterDevice(), QStringLiteral("Second"));
 }
 
 // The probe answers the print dialog as a user does: it says what the dialog
@@ -517,13 +687,64 @@ TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
     env.insert(QString::fromLatin1(kAsking), QStringLiteral("1"));
     asking.setProcessEnvironment(env);
     asking.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    asking.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=PrintingAtTheEnd.*")});
+    asking.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=PrintingAtTheEnd.TheProgramEndsWithAQuestionUnanswered")});
     const bool ended = asking.waitForFinished(60000);
     if (!ended) asking.kill();
     ASSERT_TRUE(ended) << "the program waits for the print system at its end";
     EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(asking.exitCode(), 0);
     EXPECT_TRUE(asking.readAllStandardOutput().contains("unanswered"));
+}
+
+// The program ends normally while Qt's print support still waits for the
+// print system to describe the printer of a print given up, and the answer
+// comes as it ends, its application object gone: the answer makes nothing,
+// and does not make it abort. The print is made by this test program started
+// anew with the scheduler stopped; as it ends, it has the scheduler let go
+// and waits for the answer to come.
+TEST(PrintingAtTheEnd, TheProgramEndsAsAPrintersDescriptionComes)
+{
+    const char* const kAsking = "ZELKOVA_TEST_LATE_DESCRIPTION";
+    if (qEnvironmentVariableIsSet(kAsking)) {
+        testenv::HookFor<preview::PrintSystemLimits> limits(preview::SetPrintSystemLimits, ShortLimits());
+        preview::DocumentBuilder document;
+        document.StartDocument();
+        document.PrintParagraph(QStringLiteral("one"));
+        document.EndDocument();
+        preview::SystemPrintTarget system;
+        EXPECT_FALSE(system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting")));
+        // Past the application object, before the rest of the program goes.
+        std::atexit([] {
+            std::printf("ending\n");
+            std::fflush(stdout);
+            std::this_thread::sleep_for(std::chrono::seconds(3));
+        });
+        return;
+    }
+    testenv::PrintScheduler scheduler;
+    if (!scheduler.Running()) GTEST_SKIP() << "no print scheduler can run here: " << scheduler.Why().toStdString();
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    scheduler.Stop();
+    QProcess asking;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kAsking), QStringLiteral("1"));
+    asking.setProcessEnvironment(env);
+    asking.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    asking.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=PrintingAtTheEnd.TheProgramEndsAsAPrintersDescriptionComes")});
+    QByteArray said;
+    QElapsedTimer waited;
+    waited.start();
+    while (!said.contains("ending") && waited.elapsed() < 60000 && asking.state() != QProcess::NotRunning)
+        if (asking.waitForReadyRead(1000)) said += asking.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("ending")) << said.toStdString();
+    scheduler.LetGo();
+    const bool ended = asking.waitForFinished(60000);
+    if (!ended) asking.kill();
+    ASSERT_TRUE(ended) << "the program does not end";
+    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(asking.exitCode(), 0);
 }
 
 }  // namespace

@@ -115,10 +115,10 @@ bool DocumentBuilder::LoadDocument(const QString& file, QString* error)
 bool DocumentBuilder::PrintPages(int first, int last)
 {
     if (first < 1 || first > last || last > PageCount()) return false;
-    return CurrentPrintTarget().Print(doc_, first, last, PrinterDevice());
+    return CurrentPrintTarget().Print(doc_, first, last, AskPrinterDevice());
 }
 
-QString DocumentBuilder::PrinterDevice() const
+QString DocumentBuilder::AskPrinterDevice()
 {
     return chosenPrinter_ ? *chosenPrinter_ : CurrentPrintTarget().Printers().defaultName;
 }

@@ -54,11 +54,14 @@ public:
     // first; on any fault the current document stays and false is returned.
     bool LoadDocument(const QString& file, QString* error = nullptr);
 
-    // Prints pages `first` to `last` (from 1) on PrinterDevice in one job;
-    // false when the range is not in the document or printing failed.
+    // Prints pages `first` to `last` (from 1) on AskPrinterDevice's printer
+    // in one job; false when the range is not in the document or printing
+    // failed.
     bool PrintPages(int first, int last);
-    // The printer to print on; the system's default until one is set.
-    QString PrinterDevice() const;
+    // The printer to print on: the one chosen, else the system's default,
+    // which asks the print system for it (within its listing limit, the
+    // windows repainting meanwhile); none where it did not answer.
+    QString AskPrinterDevice();
     // The printer set, none while it is the system's default: what the
     // control holds, without asking the print system.
     const std::optional<QString>& ChosenPrinter() const { return chosenPrinter_; }

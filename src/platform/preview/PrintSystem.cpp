@@ -30,11 +30,20 @@ struct CupsLibrary {
     decltype(&::cupsGetDests2) getDests = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
     decltype(&::cupsGetOption) getOption = nullptr;
-    decltype(&::cupsCreateJob) createJob = nullptr;
+    decltype(&::cupsUser) user = nullptr;
+    decltype(&::httpAssembleURI) assembleUri = nullptr;
+    decltype(&::ippNewRequest) newRequest = nullptr;
+    decltype(&::ippAddString) addString = nullptr;
+    decltype(&::ippAddInteger) addInteger = nullptr;
+    decltype(&::cupsEncodeOptions2) encodeOptions = nullptr;
+    decltype(&::cupsDoRequest) doRequest = nullptr;
+    decltype(&::ippFindAttribute) findAttribute = nullptr;
+    decltype(&::ippGetInteger) getInteger = nullptr;
+    decltype(&::ippGetStatusCode) statusCode = nullptr;
+    decltype(&::ippDelete) deleteIpp = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
-    decltype(&::cupsFinishDocument) finishDocument = nullptr;
-    decltype(&::cupsCancelJob2) cancelJob = nullptr;
+    decltype(&::cupsGetResponse) getResponse = nullptr;
     decltype(&::cupsLastErrorString) lastErrorString = nullptr;
 };
 
@@ -70,10 +79,15 @@ const CupsLibrary* Cups(QString& why)
             !Find(handle, "cupsSetPasswordCB2", f.setPasswordCallback) || !Find(handle, "httpConnect2", f.connect) ||
             !Find(handle, "httpSetTimeout", f.setTimeout) || !Find(handle, "httpClose", f.close) ||
             !Find(handle, "cupsGetDests2", f.getDests) || !Find(handle, "cupsFreeDests", f.freeDests) ||
-            !Find(handle, "cupsGetOption", f.getOption) || !Find(handle, "cupsCreateJob", f.createJob) ||
+            !Find(handle, "cupsGetOption", f.getOption) || !Find(handle, "cupsUser", f.user) ||
+            !Find(handle, "httpAssembleURI", f.assembleUri) || !Find(handle, "ippNewRequest", f.newRequest) ||
+            !Find(handle, "ippAddString", f.addString) || !Find(handle, "ippAddInteger", f.addInteger) ||
+            !Find(handle, "cupsEncodeOptions2", f.encodeOptions) || !Find(handle, "cupsDoRequest", f.doRequest) ||
+            !Find(handle, "ippFindAttribute", f.findAttribute) || !Find(handle, "ippGetInteger", f.getInteger) ||
+            !Find(handle, "ippGetStatusCode", f.statusCode) || !Find(handle, "ippDelete", f.deleteIpp) ||
             !Find(handle, "cupsStartDocument", f.startDocument) ||
             !Find(handle, "cupsWriteRequestData", f.writeRequestData) ||
-            !Find(handle, "cupsFinishDocument", f.finishDocument) || !Find(handle, "cupsCancelJob2", f.cancelJob) ||
+            !Find(handle, "cupsGetResponse", f.getResponse) ||
             !Find(handle, "cupsLastErrorString", f.lastErrorString))
             return failed();
         result.library = f;
@@ -93,6 +107,21 @@ PrintSystemLimits& Limits()
 {
     static PrintSystemLimits limits;
     return limits;
+}
+
+std::function<void(JobStep)>& StepHook()
+{
+    static std::function<void(JobStep)> step;
+    return step;
+}
+
+void AtJobStep(JobStep at)
+{
+    const std::function<void(JobStep)> step = [] {
+        std::lock_guard lock(LimitsMutex());
+        return StepHook();
+    }();
+    if (step) step(at);
 }
 
 // What the window thread waits beyond a limit the question's thread keeps
@@ -124,7 +153,7 @@ Server ServerInForce(const CupsLibrary& cups)
 
 // A connection of the program's own to the print system, on which every
 // wait ends at the time set (LimitUntil), or as soon as the window thread no
-// longer waits for the question it serves.
+// longer waits for the question it follows (none: it waits on regardless).
 class Connection {
 public:
     Connection(const CupsLibrary& cups, const Server& server, QDeadlineTimer until, const PendingQuestion* question)
@@ -147,6 +176,11 @@ public:
     {
         std::lock_guard lock(mutex_);
         until_ = until;
+    }
+    void Follow(const PendingQuestion* question)
+    {
+        std::lock_guard lock(mutex_);
+        question_ = question;
     }
     // True once a wait has been given up: the step that waited failed for it.
     bool GaveUp() const
@@ -174,6 +208,50 @@ private:
 
 QString NoAnswer() { return QStringLiteral("the print system did not answer in time"); }
 
+// An answer of the print system, freed at its end.
+class IppAnswer {
+public:
+    IppAnswer(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
+    ~IppAnswer()
+    {
+        if (ipp_) cups_.deleteIpp(ipp_);
+    }
+    IppAnswer(const IppAnswer&) = delete;
+    IppAnswer& operator=(const IppAnswer&) = delete;
+
+    bool Came() const { return ipp_ != nullptr; }
+    // A success status, not a refusal.
+    bool Succeeded() const { return ipp_ && cups_.statusCode(ipp_) < IPP_STATUS_REDIRECTION_OTHER_SITE; }
+    // Any answer short of a failure of the system itself (a job that has
+    // ended meanwhile cannot be cancelled, and needs no cancelling).
+    bool Settled() const { return ipp_ && cups_.statusCode(ipp_) < IPP_STATUS_ERROR_INTERNAL; }
+    int Integer(const char* name) const
+    {
+        ipp_attribute_t* a = ipp_ ? cups_.findAttribute(ipp_, name, IPP_TAG_INTEGER) : nullptr;
+        return a ? cups_.getInteger(a, 0) : 0;
+    }
+
+private:
+    const CupsLibrary& cups_;
+    ipp_t* ipp_;
+};
+
+// A request about the queue `queue`, from this user, as the print system's
+// own tools make it; null when the library cannot make one.
+ipp_t* QueueRequest(const CupsLibrary& cups, ipp_op_t operation, const QByteArray& queue)
+{
+    char uri[HTTP_MAX_URI];
+    const QByteArray resource = "/printers/" + queue;
+    if (cups.assembleUri(HTTP_URI_CODING_ALL, uri, static_cast<int>(sizeof uri), "ipp", nullptr, "localhost",
+                         cups.port(), resource.constData()) < HTTP_URI_STATUS_OK)
+        return nullptr;
+    ipp_t* request = cups.newRequest(operation);
+    if (!request) return nullptr;
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    cups.addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cups.user());
+    return request;
+}
+
 // Cancels the job `job` given up on `queue`, on a thread of its own: at once
 // where the system answers, else tried again until it answers or the
 // cancelling limit has passed. Any answer settles it: a job that has ended
@@ -188,8 +266,11 @@ void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByte
             for (;;) {
                 Connection connection(cups, server, QDeadlineTimer(limits.silence), nullptr);
                 if (connection.Http()) {
-                    const ipp_status_t status = cups.cancelJob(connection.Http(), queue.constData(), job, 0);
-                    if (!connection.GaveUp() && status < IPP_STATUS_ERROR_INTERNAL) return;
+                    if (ipp_t* request = QueueRequest(cups, IPP_OP_CANCEL_JOB, queue)) {
+                        cups.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+                        const IppAnswer answer(cups, cups.doRequest(connection.Http(), request, "/jobs/"));
+                        if (!connection.GaveUp() && answer.Settled()) return;
+                    }
                 }
                 if (trying.hasExpired()) return;
                 std::this_thread::sleep_for(kCancelPause);
@@ -203,59 +284,91 @@ void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByte
 struct Submission {
     bool ok = false;
     QString error;
+    // The job accepted, cancelled when the answer comes too late for the
+    // window thread to take it.
+    std::function<void()> cancel;
 };
 
 Submission Submit(const QByteArray& queue, const QByteArray& pdf, const QByteArray& title,
-                  const std::vector<JobOption>& options, QDeadlineTimer beforeDocument, milliseconds silence,
+                  const std::vector<JobOption>& options, QDeadlineTimer beforeDocument, const PrintSystemLimits& limits,
                   PendingQuestion& question)
 {
     QString why;
     const CupsLibrary* cups = Cups(why);
-    if (!cups) return {false, why};
+    if (!cups) return {false, why, {}};
     cups->setPasswordCallback(NoPassword, nullptr);
     const Server server = ServerInForce(*cups);
     Connection connection(*cups, server, beforeDocument, &question);
     if (!connection.Http())
-        return {false, QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server.host))};
+        return {false, QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server.host)),
+                {}};
     // No job is made that no one waits for.
-    if (question.Abandoned()) return {false, NoAnswer()};
+    if (connection.GaveUp() || question.Abandoned()) return {false, NoAnswer(), {}};
     auto failed = [cups, &connection] {
-        return Submission{false, connection.GaveUp() ? NoAnswer() : QString::fromUtf8(cups->lastErrorString())};
+        return Submission{false, connection.GaveUp() ? NoAnswer() : QString::fromUtf8(cups->lastErrorString()), {}};
     };
+    ipp_t* request = QueueRequest(*cups, IPP_OP_CREATE_JOB, queue);
+    if (!request) return failed();
+    cups->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
     std::vector<cups_option_t> cupsOptions;
     cupsOptions.reserve(options.size());
     // The library only reads the options.
     for (const JobOption& o : options)
         cupsOptions.push_back({const_cast<char*>(o.name.constData()), const_cast<char*>(o.value.constData())});
-    const int job = cups->createJob(connection.Http(), queue.constData(), title.constData(),
-                                    static_cast<int>(cupsOptions.size()),
-                                    cupsOptions.empty() ? nullptr : cupsOptions.data());
+    for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB})
+        cups->encodeOptions(request, static_cast<int>(cupsOptions.size()), cupsOptions.data(), group);
+    AtJobStep(JobStep::Creating);
+    // Once asked, the system may make the job whenever it answers: its
+    // answer is awaited even after the print was given up, for as long as a
+    // job given up is cancelled, so that a job made then is cancelled at
+    // once, with no document.
+    connection.Follow(nullptr);
+    connection.LimitUntil(QDeadlineTimer(limits.cancelling));
+    const QByteArray resource = "/printers/" + queue;
+    int job = 0;
+    bool created = false;
+    {
+        const IppAnswer answer(*cups, cups->doRequest(connection.Http(), request, resource.constData()));
+        job = answer.Integer("job-id");
+        created = answer.Succeeded() && job > 0;
+    }
     if (job <= 0) return failed();
+    // A job that does not get its whole document is not left waiting for
+    // it; the reason is the one of the failed step, not of the cancelling.
+    auto givenUp = [&] {
+        const Submission failure = created ? failed() : Submission{false, NoAnswer(), {}};
+        CancelGivenUpJob(*cups, server, queue, job);
+        return failure;
+    };
     // From here on a silence is limited, not the document's length: each
     // step may wait that long for the system, and the window thread waits
-    // as long for the next step.
+    // as long for the next step; a step the window thread no longer waits
+    // for is not taken.
+    connection.Follow(&question);
     auto nextStep = [&] {
-        connection.LimitUntil(QDeadlineTimer(silence));
-        question.Progress(silence + kMargin);
+        connection.LimitUntil(QDeadlineTimer(limits.silence));
+        return question.Progress(limits.silence + kMargin);
     };
-    nextStep();
+    if (!created || connection.GaveUp() || !nextStep()) return givenUp();
     // The job's one document, streamed from memory.
-    bool sent = cups->startDocument(connection.Http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) ==
-                HTTP_STATUS_CONTINUE;
-    for (qsizetype at = 0; sent && at < pdf.size(); at += kChunkBytes) {
-        nextStep();
+    if (cups->startDocument(connection.Http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
+            HTTP_STATUS_CONTINUE ||
+        connection.GaveUp())
+        return givenUp();
+    for (qsizetype at = 0; at < pdf.size(); at += kChunkBytes) {
+        if (!nextStep()) return givenUp();
+        AtJobStep(JobStep::Sending);
         const auto bytes = static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at));
-        sent = cups->writeRequestData(connection.Http(), pdf.constData() + at, bytes) == HTTP_STATUS_CONTINUE;
+        if (cups->writeRequestData(connection.Http(), pdf.constData() + at, bytes) != HTTP_STATUS_CONTINUE ||
+            connection.GaveUp())
+            return givenUp();
     }
-    // The scheduler's answer to the whole document: a success status.
-    if (sent) nextStep();
-    if (sent && cups->finishDocument(connection.Http(), queue.constData()) < IPP_STATUS_REDIRECTION_OTHER_SITE)
-        return {true, QString()};
-    // A job that did not get its whole document is not left waiting for it;
-    // the reason is the one of the failed step, not of the cancelling.
-    const Submission failure = failed();
-    CancelGivenUpJob(*cups, server, queue, job);
-    return failure;
+    // The scheduler's answer to the whole document, read from the answer
+    // itself: the library's last status may still be the job's creation's.
+    if (!nextStep()) return givenUp();
+    const IppAnswer finished(*cups, cups->getResponse(connection.Http(), resource.constData()));
+    if (connection.GaveUp() || !finished.Succeeded()) return givenUp();
+    return {true, QString(), [cups, server, queue, job] { CancelGivenUpJob(*cups, server, queue, job); }};
 }
 
 }  // namespace
@@ -272,27 +385,26 @@ PrintSystemLimits SetPrintSystemLimits(PrintSystemLimits limits)
     return std::exchange(Limits(), limits);
 }
 
+std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step)
+{
+    std::lock_guard lock(LimitsMutex());
+    return std::exchange(StepHook(), std::move(step));
+}
+
 // ---- questions off the window thread ---------------------------------------
 
-void PendingQuestion::Progress(milliseconds more)
+bool PendingQuestion::Progress(milliseconds more)
 {
     std::lock_guard lock(mutex_);
+    if (abandoned_) return false;
     if (deadline_.remainingTimeAsDuration() < more) deadline_ = QDeadlineTimer(more);
+    return true;
 }
 
 bool PendingQuestion::Abandoned() const
 {
     std::lock_guard lock(mutex_);
     return abandoned_;
-}
-
-void PendingQuestion::Answered()
-{
-    {
-        std::lock_guard lock(mutex_);
-        done_ = true;
-    }
-    answered_.notify_all();
 }
 
 bool PendingQuestion::Await()
@@ -337,9 +449,10 @@ PrinterList ListPrinters()
             Connection connection(*cups, ServerInForce(*cups), deadline, &question);
             if (!connection.Http()) return list;
             cups_dest_t* dests = nullptr;
-            // What the system told before the time ran out, if anything.
             const int count = cups->getDests(connection.Http(), &dests);
-            for (int i = 0; i < count; ++i) {
+            // A listing a limit ended may lack the default or any queue: it
+            // lists none.
+            for (int i = 0; !connection.GaveUp() && i < count; ++i) {
                 const cups_dest_t& d = dests[i];
                 // An instance, or a queue of the system: not a name known
                 // only from the user's own settings.
@@ -362,12 +475,16 @@ bool SubmitPrintJob(const QString& printer, const QByteArray& pdf, const QString
     // An instance is a set of defaults kept on this side; the job goes to its queue.
     const QByteArray queue = printer.section(u'/', 0, 0).toLocal8Bit();
     const QByteArray name = title.toLocal8Bit();
-    const milliseconds silence = CurrentPrintSystemLimits().silence;
+    const PrintSystemLimits limits = CurrentPrintSystemLimits();
     const std::optional<Submission> outcome = AskOffWindowThread<Submission>(
-        [queue, pdf, name, options, beforeDocument, silence](PendingQuestion& question) {
-            return Submit(queue, pdf, name, options, beforeDocument, silence, question);
+        [queue, pdf, name, options, beforeDocument, limits](PendingQuestion& question) {
+            return Submit(queue, pdf, name, options, beforeDocument, limits, question);
         },
-        beforeDocument + kMargin.count());
+        beforeDocument + kMargin.count(),
+        // Accepted just as the window thread gave the print up: it is no print.
+        [](Submission& late) {
+            if (late.ok && late.cancel) late.cancel();
+        });
     if (!outcome) {
         if (error) *error = NoAnswer();
         return false;

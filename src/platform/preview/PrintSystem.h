@@ -66,15 +66,28 @@ PrinterList ListPrinters();
 // connection of the program's own. The document goes as a stream of the
 // bytes given; no file is made for it. The print system's library is loaded
 // at the first question, not before. True only when the system has accepted
-// the job: it has a job number and took the whole document. False, with the
-// reason in `error`, when the queue refused it (not accepting jobs, no such
-// queue), the system could not be reached, did not answer within the limits
-// (the job's creation by `beforeDocument`, each step of the document within
-// the silence limit) or its library cannot be loaded. A job made before the
-// failure is cancelled, at once where the system answers, else by a thread of
-// its own as soon as it answers again within the cancelling limit.
+// the job: it has a job number and took the whole document, and answered
+// every step in time. False, with the reason in `error`, when the queue
+// refused it (not accepting jobs, no such queue), the system could not be
+// reached, did not answer within the limits (the job's creation by
+// `beforeDocument`, each step of the document within the silence limit) or
+// its library cannot be loaded: a wait that a limit ended is a failure,
+// whatever the library said after it. A job made for a print that failed or
+// was given up gets no more of its document and is cancelled, at once where
+// the system answers, else as soon as it answers again within the
+// cancelling limit; so is a job whose creation the system answers only
+// after the print was given up.
 bool SubmitPrintJob(const QString& printer, const QByteArray& pdf, const QString& title,
                     const std::vector<JobOption>& options, QDeadlineTimer beforeDocument, QString* error = nullptr);
+
+// The points of a print job's own thread at which a step set for them runs.
+enum class JobStep {
+    Creating,   // just before the print system is asked to create the job
+    Sending,    // just before each piece of the document goes
+};
+// Runs `step` on a print job's own thread at each of those points (none:
+// nothing); returns the one it replaces.
+std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step);
 
 // The print system never asks the calling thread, a question's own, for a
 // password: no one could answer there, and the question fails as one the
@@ -87,6 +100,9 @@ void WithoutPrintSystem(const std::function<void()>& step);
 // ---- questions off the window thread ---------------------------------------
 
 // What a question's own thread and the window thread waiting for it share.
+// The window thread either takes the answer or abandons the question, never
+// both: the question's thread learns which when it delivers the answer, and
+// undoes what no one takes.
 class PendingQuestion {
 public:
     explicit PendingQuestion(QDeadlineTimer deadline) : deadline_(deadline) {}
@@ -95,8 +111,9 @@ public:
     PendingQuestion& operator=(const PendingQuestion&) = delete;
 
     // On the question's thread: the print system has answered a part; the
-    // window thread waits up to `more` from now for the rest.
-    void Progress(std::chrono::milliseconds more);
+    // window thread waits up to `more` from now for the rest. False when it
+    // waits no longer: the question is abandoned.
+    bool Progress(std::chrono::milliseconds more);
     // True once the window thread waits no longer: the question's thread
     // asks nothing more.
     bool Abandoned() const;
@@ -107,8 +124,12 @@ public:
     bool Await();
 
 protected:
-    // On the question's thread: the answer is there.
-    void Answered();
+    // On the question's thread, with the mutex held: whether the window
+    // thread still waits; if so, the answer is there once the lock is given
+    // back (Answered).
+    bool TakenLocked() const { return !abandoned_; }
+    void AnsweredLocked() { done_ = true; }
+    void Answered() { answered_.notify_all(); }
     mutable std::mutex mutex_;
 
 private:
@@ -121,21 +142,27 @@ private:
 // Runs `question` on a thread of its own and waits for its answer on the
 // window thread until `deadline` (which the question may push on with
 // Progress). None when it did not answer in time, threw or no thread could
-// be started; its answer is then dropped when it comes. The thread is never
-// waited for: the program ends normally while it still waits for the print
-// system.
+// be started. An answer that comes when the window thread waits no longer is
+// handed to `unwanted` on the question's thread (to undo what it did), then
+// dropped. The thread is never waited for: the program ends normally while
+// it still waits for the print system.
 template <typename Answer>
-std::optional<Answer> AskOffWindowThread(std::function<Answer(PendingQuestion&)> question, QDeadlineTimer deadline)
+std::optional<Answer> AskOffWindowThread(std::function<Answer(PendingQuestion&)> question, QDeadlineTimer deadline,
+                                         std::function<void(Answer&)> unwanted = {})
 {
     struct Shared : PendingQuestion {
         using PendingQuestion::PendingQuestion;
-        void Give(std::optional<Answer> a)
+        // True when the window thread takes `a`.
+        bool Give(std::optional<Answer>& a)
         {
             {
                 std::lock_guard lock(mutex_);
+                if (!TakenLocked()) return false;
                 answer = std::move(a);
+                AnsweredLocked();
             }
             Answered();
+            return true;
         }
         std::optional<Answer> Take()
         {
@@ -146,13 +173,18 @@ std::optional<Answer> AskOffWindowThread(std::function<Answer(PendingQuestion&)>
     };
     auto shared = std::make_shared<Shared>(deadline);
     try {
-        std::thread([shared, question = std::move(question)] {
+        std::thread([shared, question = std::move(question), unwanted = std::move(unwanted)] {
             std::optional<Answer> answer;
             try {
                 answer = question(*shared);
             } catch (...) {
             }
-            shared->Give(std::move(answer));
+            if (!shared->Give(answer) && answer && unwanted) {
+                try {
+                    unwanted(*answer);
+                } catch (...) {
+                }
+            }
         }).detach();
     } catch (const std::exception&) {
         return std::nullopt;

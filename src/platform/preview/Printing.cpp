@@ -4,13 +4,14 @@
 #include "platform/preview/PageRenderer.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QPrinterInfo>
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -131,64 +132,94 @@ void LoadQtPrintSupport()
     std::call_once(loaded, [] { WithoutPrintSystem([] { QPrinterInfo::availablePrinterNames(); }); });
 }
 
+// Whether the program has begun to end: from then on, a thread of the
+// program's own asks Qt's print support nothing. Qt's print support is torn
+// down with the application object, and Qt's printer objects cannot be made
+// once it has gone.
+std::atomic<bool>& ProgramEnding()
+{
+    static std::atomic<bool> ending{false};
+    return ending;
+}
+
+// Marks the program's end as the application object begins to go, on the
+// window thread, before Qt's print support goes with it.
+void WatchForTheEnd()
+{
+    static std::once_flag watching;
+    std::call_once(watching, [] { qAddPostRoutine([] { ProgramEnding() = true; }); });
+}
+
+// The printer `name` as Qt's print support describes it, which asks the
+// print system on a connection without a time limit: asked on a question's
+// own thread. Only plain values leave that thread. No name where the printer
+// is not known, or the program has begun to end.
+JobPrinter LookUpPrinter(const QString& name)
+{
+    if (ProgramEnding()) return {};
+    LoadQtPrintSupport();
+    RefusePasswordQuestions();
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
+    if (info.isNull()) return {};
+    return {info.printerName(), A4SheetAmong(info.supportedPageSizes()), info.defaultDuplexMode()};
+}
+
 }  // namespace
 
 PrinterList SystemPrintTarget::Printers() { return ListPrinters(); }
 
 bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QString& printer)
 {
+    WatchForTheEnd();
     const std::chrono::milliseconds beforeDocument = CurrentPrintSystemLimits().beforeDocument;
     QElapsedTimer asking;
     asking.start();
-    // The printer as Qt's print support describes it, which asks the print
-    // system on a connection without a time limit: on a thread of its own.
-    // The printer is then drawn for here: what it knows was read with it.
-    const std::optional<std::shared_ptr<QPrinter>> device = AskOffWindowThread<std::shared_ptr<QPrinter>>(
-        [printer](PendingQuestion&) -> std::shared_ptr<QPrinter> {
-            LoadQtPrintSupport();
-            RefusePasswordQuestions();
-            const QPrinterInfo info = QPrinterInfo::printerInfo(printer);
-            if (info.isNull()) return nullptr;
-            auto device = std::make_shared<QPrinter>(info, QPrinter::HighResolution);
-            device->setDocName(QStringLiteral("ZELKOVA"));
-            return device;
-        },
-        QDeadlineTimer(beforeDocument));
-    if (!device || !*device) return false;
+    const std::optional<JobPrinter> device = AskOffWindowThread<JobPrinter>(
+        [printer](PendingQuestion&) { return LookUpPrinter(printer); }, QDeadlineTimer(beforeDocument));
+    if (!device || device->name.isEmpty()) return false;
     // The job's questions get what is left of the time for the questions
     // before the document; drawing it is no question.
     const qint64 leftMs = std::max<qint64>(beforeDocument.count() - asking.elapsed(), 0);
     QByteArray pdf;
     std::vector<JobOption> options;
-    return DrawPrintJob(**device, doc, first, last, pdf, options) &&
-           SubmitPrintJob((*device)->printerName(), pdf, (*device)->docName(), options, QDeadlineTimer(leftMs));
+    return DrawPrintJob(*device, doc, first, last, pdf, options) &&
+           SubmitPrintJob(device->name, pdf, PrintJobTitle(), options, QDeadlineTimer(leftMs));
 }
 
-bool DrawPrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
-                   std::vector<JobOption>& options)
+QPageSize A4SheetAmong(const QList<QPageSize>& sheets)
 {
-    if (first < 1 || first > last || last > static_cast<int>(doc.pages.size())) return false;
-    // The sheet each page gets from the printer: A4 by the printer's name
-    // and size for it, in the page's orientation.
-    printer.setFullPage(true);
-    std::vector<QPageLayout> layouts;
-    for (int page = first; page <= last; ++page) {
-        if (!printer.setPageLayout(LayoutOf(doc.pages[page - 1].settings))) return false;
-        layouts.push_back(LayoutOf(doc.pages[page - 1].settings, printer.pageLayout().pageSize()));
-    }
-    const QPageLayout& lastPage = layouts.back();
-    options = {{"media", lastPage.pageSize().key().toLocal8Bit()},
-               {"sides", SidesOf(printer.duplex(), lastPage.orientation())}};
+    const QPageSize a4(QPageSize::A4);
+    if (sheets.isEmpty()) return a4;
+    for (const QPageSize& s : sheets)
+        if (s.id() == a4.id() && s.name() == a4.name()) return s;
+    for (const QPageSize& s : sheets)
+        if (s.id() == a4.id()) return s;
+    for (const QPageSize& s : sheets)
+        if (s.sizePoints() == a4.sizePoints()) return s;
+    return QPageSize();
+}
+
+QString PrintJobTitle() { return QStringLiteral("ZELKOVA"); }
+
+bool DrawPrintJob(const JobPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
+                  std::vector<JobOption>& options)
+{
+    // Qt's printers draw at this resolution in their high-resolution mode.
+    constexpr int kDotsPerInch = 1200;
+    if (first < 1 || first > last || last > static_cast<int>(doc.pages.size()) || !printer.sheet.isValid())
+        return false;
+    // Each page on the printer's A4 sheet in its own orientation.
+    auto layoutOf = [&doc, &printer](int page) { return LayoutOf(doc.pages[page - 1].settings, printer.sheet); };
+    const QPageLayout lastPage = layoutOf(last);
+    options = {{"media", printer.sheet.key().toLocal8Bit()},
+               {"sides", SidesOf(printer.duplex, lastPage.orientation())}};
     if (lastPage.orientation() == QPageLayout::Landscape) options.push_back({"landscape", ""});
-    // Drawn in the printer's device units, so that every coordinate rounds
-    // as it does on the printer.
     // The document is bytes in memory that go to the print system as they
     // are: no file is made for it.
     pdf.clear();
     QBuffer memory(&pdf);
     if (!memory.open(QIODevice::WriteOnly)) return false;
-    return PaintPdf(memory, doc, first, last, 1, {printer.docName(), printer.resolution()},
-                    [&layouts, first](int page) { return layouts[page - first]; });
+    return PaintPdf(memory, doc, first, last, 1, {PrintJobTitle(), kDotsPerInch}, layoutOf);
 }
 
 PrintTarget& CurrentPrintTarget() { return *Target(); }

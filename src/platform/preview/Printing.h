@@ -5,12 +5,12 @@
 #include "platform/preview/PreviewDocument.h"
 #include "platform/preview/PrintSystem.h"
 
+#include <QPageSize>
+#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
-
-class QPrinter;
 
 namespace preview {
 
@@ -27,29 +27,46 @@ public:
 };
 
 // The system's printers (CUPS queues). A print asks Qt's print support for
-// the printer's page sizes and options, draws the pages as a PDF document in
-// memory and streams it to the print system: the pages get no file of their
-// own. It has printed only when the system accepted the job. Every question
-// to the print system is asked off the window thread within its limit
-// (PrintSystemLimits); one not answered in time is a failed print, or an
-// empty list.
+// the printer's sheets and its default sides, draws the pages as a PDF
+// document in memory and streams it to the print system: the pages get no
+// file of their own. It has printed only when the system accepted the job.
+// Every question to the print system is asked off the window thread within
+// its limit (PrintSystemLimits); one not answered in time is a failed print,
+// or an empty list. Qt's print support is asked nothing more once the
+// program has begun to end (its application object goes), and no printer
+// object of Qt's is made off the window thread: an answer that comes while
+// the program ends makes nothing.
 class SystemPrintTarget : public PrintTarget {
 public:
     PrinterList Printers() override;
     bool Print(const Document& doc, int first, int last, const QString& printer) override;
 };
 
+// What a print job's document takes from the printer it goes to.
+struct JobPrinter {
+    QString name;   // the queue, or "queue/instance"
+    // A4 as the printer names and sizes it; invalid where it takes no A4.
+    QPageSize sheet;
+    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;   // its default
+};
+// A4 among the sheets a printer lists, found as Qt's printers find it: by
+// its name, else by its size; plain A4 where the printer lists none (a raw
+// queue), invalid where it lists others only.
+QPageSize A4SheetAmong(const QList<QPageSize>& sheets);
+
+// The title a print job and its document bear.
+QString PrintJobTitle();
+
 // Draws pages `first` to `last` (from 1, a valid range) of `doc` as the PDF
-// document `pdf` of a job for `printer` (set up, not begun), in memory. Each
-// page lies on a whole A4 sheet in its orientation, the sheet as the printer
-// names and sizes it, drawn in the printer's device units; the document bears
-// the printer's document name as its title.
-// `options` gets what the job tells the print system, as Qt's own print jobs
-// do: "media" the last page's sheet, "sides" the printer's default, and
-// "landscape" when the last page is. False when the printer takes no such
-// sheet or the document cannot be drawn.
-bool DrawPrintJob(QPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
-                   std::vector<JobOption>& options);
+// document `pdf` of a job for `printer`, in memory. Each page lies on a whole
+// A4 sheet in its orientation, the sheet as the printer names and sizes it,
+// drawn in the units of Qt's printers at high resolution (1200 per inch); the
+// document bears the job's title. `options` gets what the job tells the print
+// system, as Qt's own print jobs do: "media" the last page's sheet, "sides"
+// the printer's default, and "landscape" when the last page is. False when
+// the printer takes no such sheet or the document cannot be drawn.
+bool DrawPrintJob(const JobPrinter& printer, const Document& doc, int first, int last, QByteArray& pdf,
+                  std::vector<JobOption>& options);
 
 // The print target in force (the system's unless one was set). Setting one
 // (nullptr: the system's) returns the one it replaces.
