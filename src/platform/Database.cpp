@@ -436,7 +436,7 @@ bool Database::TableExists(const QString& table)
 {
     // Anything in the catalogue under the name counts: such a name cannot be
     // given to a new table, whether or not it can be read.
-    Stmt st(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"));
+    Stmt st(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE"));
     st.Bind(1, Variant::Text(table));
     return st.Step();
 }

@@ -91,6 +91,8 @@ public:
     QString Path() const { return path_; }
 
     // Catalogue.
+    // True when anything holds the name (a table, a view, an index): no new
+    // table can be given it.
     bool TableExists(const QString& table);
     QStringList TableNames();
     void CreateTable(const TableDef& def);

@@ -212,7 +212,8 @@ TEST(RecordDigest, ResultsMatchOnlyTheModelAndTheResultsWrittenWithIt)
 // an index of its name), or holds other than one record gives no record: the
 // results are not current, and the project opens as ever. The next analysis
 // puts the program's own table in its place, with a record that reads back.
-// The upgrade pass adds a missing table and leaves a record alone.
+// The upgrade pass adds a missing table and leaves a record alone, and
+// anything else of the name.
 TEST(RecordDigest, ARecordTableMissingOrNotOursHoldsNoRecordAndTheAnalysisReplacesIt)
 {
     WriteProject();
@@ -273,6 +274,11 @@ TEST(RecordDigest, ARecordTableMissingOrNotOursHoldsNoRecordAndTheAnalysisReplac
     EXPECT_EQ(rawdb::File(kWorkingDatabase).Columns(resultsrecord::RecordTable().name),
               (std::vector<std::pair<QString, QString>>{{QStringLiteral("ModelDigest"), QStringLiteral("TEXT")},
                                                         {QStringLiteral("ResultsDigest"), QStringLiteral("TEXT")}}));
+    EXPECT_FALSE(Record());
+    // Nor does it stumble on an index of the name: it leaves it to the next
+    // analysis.
+    Sql(QStringLiteral("DROP TABLE %1; CREATE INDEX %1 ON \"基本データ\" (\"Case\")").arg(kRecordTable));
+    EXPECT_NO_THROW(MakeDatabase(upgrade));
     EXPECT_FALSE(Record());
 
     // No file, or a file that is no database: no current results.
