@@ -484,6 +484,16 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
     }
 }
 
+// A report project of two cases in a folder of its own, "project".
+QString ReportOfTwoCases()
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("project"));
+    testenv::ReportProjectSetup setup;
+    setup.cases = 2;
+    testenv::WriteReportProject(setup, dir);
+    return dir;
+}
+
 // The program's own limits, not shorter ones of a test's. A print server
 // that falls silent once the dialog has listed its queues gives the print
 // error within 30 s of the dialog's "印刷"; meanwhile a copy of the program
@@ -495,10 +505,7 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
 {
     using testenv::Matching;
     using testenv::Value;
-    const QString dir = testenv::MakeDir(QStringLiteral("project"));
-    testenv::ReportProjectSetup setup;
-    setup.cases = 2;
-    testenv::WriteReportProject(setup, dir);
+    const QString dir = ReportOfTwoCases();
     ASSERT_TRUE(reg::Sync());
     // The copy has settings of its own: this program's preview marks the
     // results of its own project.
@@ -619,10 +626,7 @@ TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
 {
     using testenv::Matching;
     using testenv::Value;
-    const QString dir = testenv::MakeDir(QStringLiteral("project"));
-    testenv::ReportProjectSetup setup;
-    setup.cases = 2;
-    testenv::WriteReportProject(setup, dir);
+    const QString dir = ReportOfTwoCases();
     {
         testenv::ProbeSession copy(dir);
         ASSERT_EQ(Value(copy.Run(QStringLiteral("preview:10402")), QStringLiteral("pages")), QStringLiteral("5"));
@@ -660,6 +664,30 @@ TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
     EXPECT_FALSE(copy.Ended());
 }
 
+// In this test program started anew: a print of one page on "Accepting"
+// that the print system does not answer in time.
+void PrintGivenUp()
+{
+    testenv::HookFor<preview::PrintSystemLimits> limits(preview::SetPrintSystemLimits, ShortLimits());
+    preview::DocumentBuilder document;
+    document.StartDocument();
+    document.PrintParagraph(QStringLiteral("one"));
+    document.EndDocument();
+    preview::SystemPrintTarget system;
+    EXPECT_FALSE(system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting")));
+}
+
+// Starts this test program anew for the test `test` alone, with the
+// environment variable `variable` set, which tells it to run its own part.
+void StartThisTestAnew(QProcess& process, const char* variable, const QString& test)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(variable), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
+}
+
 // The program ends normally while a question to the print system is still
 // unanswered: it does not wait for the answer, and the thread that still
 // waits for it does not make it abort. The question is asked by this test
@@ -669,13 +697,7 @@ TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
 {
     const char* const kAsking = "ZELKOVA_TEST_UNANSWERED_PRINT";
     if (qEnvironmentVariableIsSet(kAsking)) {
-        testenv::HookFor<preview::PrintSystemLimits> limits(preview::SetPrintSystemLimits, ShortLimits());
-        preview::DocumentBuilder document;
-        document.StartDocument();
-        document.PrintParagraph(QStringLiteral("one"));
-        document.EndDocument();
-        preview::SystemPrintTarget system;
-        EXPECT_FALSE(system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting")));
+        PrintGivenUp();
         std::printf("unanswered\n");
         std::fflush(stdout);
         return;
@@ -683,12 +705,7 @@ TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
     testenv::SilentPrintServer silent;
     ASSERT_TRUE(silent.Listening());
     QProcess asking;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kAsking), QStringLiteral("1"));
-    asking.setProcessEnvironment(env);
-    asking.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    asking.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=PrintingAtTheEnd.TheProgramEndsWithAQuestionUnanswered")});
+    StartThisTestAnew(asking, kAsking, QStringLiteral("PrintingAtTheEnd.TheProgramEndsWithAQuestionUnanswered"));
     const bool ended = asking.waitForFinished(60000);
     if (!ended) asking.kill();
     ASSERT_TRUE(ended) << "the program waits for the print system at its end";
@@ -707,13 +724,7 @@ TEST(PrintingAtTheEnd, TheProgramEndsAsAPrintersDescriptionComes)
 {
     const char* const kAsking = "ZELKOVA_TEST_LATE_DESCRIPTION";
     if (qEnvironmentVariableIsSet(kAsking)) {
-        testenv::HookFor<preview::PrintSystemLimits> limits(preview::SetPrintSystemLimits, ShortLimits());
-        preview::DocumentBuilder document;
-        document.StartDocument();
-        document.PrintParagraph(QStringLiteral("one"));
-        document.EndDocument();
-        preview::SystemPrintTarget system;
-        EXPECT_FALSE(system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting")));
+        PrintGivenUp();
         // Past the application object, before the rest of the program goes.
         std::atexit([] {
             std::printf("ending\n");
@@ -727,12 +738,7 @@ TEST(PrintingAtTheEnd, TheProgramEndsAsAPrintersDescriptionComes)
     ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
     scheduler.Stop();
     QProcess asking;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kAsking), QStringLiteral("1"));
-    asking.setProcessEnvironment(env);
-    asking.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    asking.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--gtest_filter=PrintingAtTheEnd.TheProgramEndsAsAPrintersDescriptionComes")});
+    StartThisTestAnew(asking, kAsking, QStringLiteral("PrintingAtTheEnd.TheProgramEndsAsAPrintersDescriptionComes"));
     QByteArray said;
     QElapsedTimer waited;
     waited.start();
