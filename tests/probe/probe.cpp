@@ -10,8 +10,8 @@
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
 //   results           whether this project's results are offered as current:
 //                     the analysis flag, as the settings file holds it now,
-//                     names them current and the database's record of their
-//                     model equals the model it holds now
+//                     names them current and the database's record of the
+//                     model and the results equals what it holds now
 //   store:SECTION/KEY=TEXT   store a setting and write the settings file, as
 //                     another running copy of the program or a hand edit
 //                     changes a value while this one runs
