@@ -31,7 +31,8 @@ bool ConvertConditionValue(const QString& text, double* value);
 
 // Writes every table of a finished run: 材料定数0, Analyze等価節点荷重,
 // Analyze部材応力, Analyze節点変位 and Analyze支点反力, and after them the
-// record of the model the run read, all in one transaction.
+// record of the model the run read and of those results, all in one
+// transaction.
 void WriteResultTables(const AnalysisState& run);
 
 // The messages of the model checks.

@@ -10,9 +10,10 @@ namespace schema { struct DefaultRows; }
 // the program state does).
 //
 // mode 1: the upgrade pass alone, which adds whichever section-design tables
-// the file lacks, and the table of the results' record of their model. Any other mode: the create pass, which discards the project
-// (the file, the stored archive name, the analysis flag and the preview
-// settings file) and puts an empty database with all tables in its place.
+// the file lacks, and the table of the results' record. Any other mode: the
+// create pass, which discards the project (the file, the stored archive
+// name, the analysis flag and the preview settings file) and puts an empty
+// database with all tables in its place.
 // A grade table gets its default rows when this call creates it or finds it
 // empty.
 //

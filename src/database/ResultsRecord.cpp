@@ -26,88 +26,82 @@ const QByteArray kResultsMark = QByteArrayLiteral("ZELKOVA results digest 2");
 
 constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;
 
-void AppendNumber(QByteArray& out, quint64 n)
-{
-    char bytes[8];
-    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-    out.append(bytes, 8);
-}
-
-void AppendText(QByteArray& out, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    AppendNumber(out, static_cast<quint64>(bytes.size()));
-    out.append(bytes);
-}
-
-// The rows of a table as one run of bytes: each value its kind, then its
-// contents, so that it ends where its kind says and a row's values run
-// together. The kind is the storage class, except that a real that a single
-// precision number holds exactly (as the result tables store them) takes
-// four bytes where another takes eight: the digest reads fewer bytes, and a
-// value still has one encoding only.
-class RowBytes {
+// Bytes in the order they are put, each number little-endian in as many
+// bytes as it is given.
+//
+// A value is its kind, then its contents, so that it ends where its kind
+// says and a row's values run together. The kind is the storage class,
+// except that a real that a single precision number holds exactly (as the
+// result tables store them) takes four bytes where another takes eight: the
+// digest reads fewer bytes, and a value still has one encoding only.
+class Encoding {
 public:
-    void Append(const dao::StoredValue& v)
+    void Mark(char c) { bytes_.push_back(c); }
+    void Number(quint64 n, int count)
+    {
+        char out[8];
+        for (int i = 0; i < count; ++i) out[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
+        bytes_.append(out, static_cast<size_t>(count));
+    }
+    void Text(const QString& text)
+    {
+        const QByteArray utf8 = text.toUtf8();
+        Number(static_cast<quint64>(utf8.size()), 8);
+        bytes_.append(utf8.constData(), static_cast<size_t>(utf8.size()));
+    }
+    void Value(const dao::StoredValue& v)
     {
         using Class = dao::StoredValue::Class;
         switch (v.storageClass) {
         case Class::Null:
-            bytes_.push_back('N');
+            Mark('N');
             break;
         case Class::Integer:
-            bytes_.push_back('I');
-            Put(static_cast<quint64>(v.integer), 8);
+            Mark('I');
+            Number(static_cast<quint64>(v.integer), 8);
             break;
         case Class::Real: {
             const auto single = static_cast<float>(v.real);
             if (SameBits(static_cast<double>(single), v.real)) {
                 quint32 bits = 0;
                 std::memcpy(&bits, &single, sizeof bits);
-                bytes_.push_back('F');
-                Put(bits, 4);
+                Mark('F');
+                Number(bits, 4);
             } else {
                 quint64 bits = 0;
                 std::memcpy(&bits, &v.real, sizeof bits);
-                bytes_.push_back('R');
-                Put(bits, 8);
+                Mark('R');
+                Number(bits, 8);
             }
             break;
         }
         case Class::Text:
         case Class::Blob:
-            bytes_.push_back(v.storageClass == Class::Text ? 'T' : 'B');
-            Put(static_cast<quint32>(v.size), 4);
+            Mark(v.storageClass == Class::Text ? 'T' : 'B');
+            Number(static_cast<quint32>(v.size), 4);
             bytes_.append(v.bytes, static_cast<size_t>(v.size));
             break;
         }
     }
     size_t Size() const { return bytes_.size(); }
-    const char* Data() const { return bytes_.data(); }
+    QByteArrayView View(size_t start, size_t length) const
+    {
+        return QByteArrayView(bytes_.data() + start, static_cast<qsizetype>(length));
+    }
+    QByteArrayView View() const { return View(0, bytes_.size()); }
 
 private:
     static bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-    void Put(quint64 n, int count)
-    {
-        char out[8];
-        for (int i = 0; i < count; ++i) out[i] = static_cast<char>((n >> (8 * i)) & 0xFF);
-        bytes_.append(out, static_cast<size_t>(count));
-    }
     std::string bytes_;
 };
 
-int ColumnNamed(const std::vector<dao::StoredColumn>& columns, const QString& name)
-{
-    for (size_t i = 0; i < columns.size(); ++i)
-        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
-    return -1;
-}
-
-// The whole numbers of one column, each used once; false from the first value
-// that is another kind or a number used before.
+// Whether the whole numbers of one column (none: no column watched) are each
+// used once; false from the first value that is another kind or a number
+// used before.
 class NumbersUsedOnce {
 public:
-    explicit NumbersUsedOnce(int column) : column_(column) {}
+    void Watch(int column) { column_ = column; }
+    bool Watching() const { return column_ >= 0; }
     void See(const std::vector<dao::StoredValue>& row)
     {
         if (column_ < 0 || !once_) return;
@@ -117,56 +111,57 @@ public:
     bool Holds() const { return once_; }
 
 private:
-    int column_;
+    int column_ = -1;
     bool once_ = true;
     std::unordered_set<qint64> seen_;
 };
+
+int ColumnNamed(const std::vector<dao::StoredColumn>& columns, const QString& name)
+{
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0) return static_cast<int>(i);
+    return -1;
+}
 
 // The digest of one table: its name, its columns with their declared types,
 // and its rows, as a set or in stored order (see the header).
 QByteArray TableDigest(dao::Database& db, const QString& table)
 {
-    QByteArray head;
-    AppendText(head, table);
-    RowBytes rows;
+    Encoding head, rows;
+    head.Text(table);
     std::vector<std::pair<size_t, size_t>> slices;   // each row's start and length in `rows`
-    int number = -1, place = -1;
-    std::optional<NumbersUsedOnce> numbers, places;
+    NumbersUsedOnce numbers, places;
     db.ReadStoredRows(
         table,
         [&](const std::vector<dao::StoredColumn>& columns) {
-            AppendNumber(head, columns.size());
+            head.Number(columns.size(), 8);
             for (const dao::StoredColumn& c : columns) {
-                AppendText(head, c.name);
-                AppendText(head, c.declaredType);
+                head.Text(c.name);
+                head.Text(c.declaredType);
             }
-            number = ColumnNamed(columns, QStringLiteral("No_"));
-            place = ColumnNamed(columns, QStringLiteral("順"));
-            numbers.emplace(number);
-            places.emplace(place);
+            numbers.Watch(ColumnNamed(columns, QStringLiteral("No_")));
+            places.Watch(ColumnNamed(columns, QStringLiteral("順")));
         },
         [&](const std::vector<dao::StoredValue>& values) {
             const size_t start = rows.Size();
-            for (const dao::StoredValue& v : values) rows.Append(v);
+            for (const dao::StoredValue& v : values) rows.Value(v);
             slices.emplace_back(start, rows.Size() - start);
-            numbers->See(values);
-            places->See(values);
+            numbers.See(values);
+            places.See(values);
         });
-    const bool asSet = (number >= 0 || place >= 0) && numbers->Holds() && places->Holds();
-    head.append(asSet ? 'S' : 'O');
-    AppendNumber(head, slices.size());
+    const bool asSet = (numbers.Watching() || places.Watching()) && numbers.Holds() && places.Holds();
+    head.Mark(asSet ? 'S' : 'O');
+    head.Number(slices.size(), 8);
 
     QCryptographicHash hash(kHash);
-    hash.addData(head);
-    const char* base = rows.Data();
+    hash.addData(head.View());
     if (asSet) {
-        std::sort(slices.begin(), slices.end(), [base](const auto& a, const auto& b) {
-            const int c = std::memcmp(base + a.first, base + b.first, std::min(a.second, b.second));
-            return c != 0 ? c < 0 : a.second < b.second;
+        std::sort(slices.begin(), slices.end(), [&rows](const auto& a, const auto& b) {
+            return rows.View(a.first, a.second) < rows.View(b.first, b.second);
         });
-        for (const auto& [start, length] : slices) hash.addData(QByteArrayView(base + start, static_cast<qsizetype>(length)));
+        for (const auto& [start, length] : slices) hash.addData(rows.View(start, length));
     } else {
-        hash.addData(QByteArrayView(base, static_cast<qsizetype>(rows.Size())));
+        hash.addData(rows.View());
     }
     return hash.result();
 }

@@ -59,7 +59,7 @@ struct StoredColumn {
 
 // A value as the file stores it: its storage class and its contents.
 struct StoredValue {
-    enum class Class : char { Null = 'N', Integer = 'I', Real = 'R', Text = 'T', Blob = 'B' };
+    enum class Class { Null, Integer, Real, Text, Blob };
     Class storageClass = Class::Null;
     qint64 integer = 0;             // Integer
     double real = 0;                // Real

@@ -147,7 +147,7 @@ void BuildResultsReport(ReportContext& ctx, BuildProgress* progress, const Repor
 // The results report, and a layout picture of its screen, show results.
 bool ShowsResults(const ReportContext& ctx, const QString& mode)
 {
-    return mode == kModeResults || (mode == kModeLayout && ctx.screenCode == 10402);
+    return mode == kModeResults || (mode == kModeLayout && ctx.screenCode == ScreenResultsPreview);
 }
 
 void BuildFramePrint(ReportContext& ctx, const ReportChapters& ch)
@@ -162,9 +162,9 @@ void BuildLayoutPicture(ReportContext& ctx, const ReportChapters& ch)
     SetupPageFormat(ctx, kSectionLayout);
     ch.prepareDiagramGeometry(ctx);
     const DiagramExtents extents = ctx.geometry.extents;
-    if (ctx.screenCode == 10401) {
+    if (ctx.screenCode == ScreenFramePreview) {
         ch.drawFrameLayoutView(ctx, extents);
-    } else if (ctx.screenCode == 10402) {
+    } else if (ctx.screenCode == ScreenResultsPreview) {
         const int16_t caseNo =
             ctx.CombinesCases() ? int16_t(0) : rt::Variant::Text(ctx.BoxText(QStringLiteral("txtCase"))).toInteger();
         if (ctx.BoxText(QStringLiteral("opnHeni")) == QLatin1String("1"))
