@@ -25,6 +25,8 @@ double RealOrZero(const Variant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 struct ModelTables {
     dao::DatabasePtr db;
     resultsrecord::ModelDigest& digest;
+    // A table read twice in one transaction is the same: digested once.
+    QSet<QString> digested = {};
 };
 
 // Every row of a table (sorted by 順 when asked), with its field names.
@@ -41,7 +43,10 @@ struct TableRows {
 
 TableRows ReadTable(ModelTables& tables, const QString& table, bool byOrder)
 {
-    tables.digest.Add(*tables.db, table);
+    if (!tables.digested.contains(table)) {
+        tables.digest.Add(*tables.db, table);
+        tables.digested.insert(table);
+    }
     TableRows t;
     dao::RecordsetPtr rs = tables.db->OpenRecordset(table);
     if (byOrder && rs->RecordCount() > 0) {

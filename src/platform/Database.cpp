@@ -18,6 +18,12 @@ namespace {
 // many times over.
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
 
+// What the catalogue holds under a name (bound to the one parameter), in any
+// case: a table, a view or an index. Any of them keeps a new table from
+// being given the name.
+const QString kHoldersOfName = QStringLiteral(
+    "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE");
+
 bool AsciiEqualNoCase(const QString& a, const QString& b)
 {
     if (a.size() != b.size()) return false;
@@ -434,9 +440,9 @@ void Database::Check(int rc, const QString& what)
 
 bool Database::TableExists(const QString& table)
 {
-    // Anything in the catalogue under the name counts: such a name cannot be
-    // given to a new table, whether or not it can be read.
-    Stmt st(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE"));
+    // Anything in the catalogue under the name counts, whether or not it can
+    // be read.
+    Stmt st(db_, kHoldersOfName);
     st.Bind(1, Variant::Text(table));
     return st.Step();
 }
@@ -650,8 +656,7 @@ void Database::DropAnythingNamed(const QString& name)
 {
     std::vector<std::pair<QString, QString>> found;   // type, stored name
     {
-        Stmt st(db_, QStringLiteral("SELECT type, name FROM sqlite_master "
-                                    "WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE"));
+        Stmt st(db_, kHoldersOfName);
         st.Bind(1, Variant::Text(name));
         while (st.Step())
             found.emplace_back(FromSqlite(sqlite3_column_text16(st.get(), 0), sqlite3_column_bytes16(st.get(), 0)),

@@ -236,14 +236,16 @@ private:
     ipp_t* ipp_;
 };
 
+// Where the print system takes requests about the queue `queue`.
+QByteArray QueueResource(const QByteArray& queue) { return "/printers/" + queue; }
+
 // A request about the queue `queue`, from this user, as the print system's
 // own tools make it; null when the library cannot make one.
 ipp_t* QueueRequest(const CupsLibrary& cups, ipp_op_t operation, const QByteArray& queue)
 {
     char uri[HTTP_MAX_URI];
-    const QByteArray resource = "/printers/" + queue;
     if (cups.assembleUri(HTTP_URI_CODING_ALL, uri, static_cast<int>(sizeof uri), "ipp", nullptr, "localhost",
-                         cups.port(), resource.constData()) < HTTP_URI_STATUS_OK)
+                         cups.port(), QueueResource(queue).constData()) < HTTP_URI_STATUS_OK)
         return nullptr;
     ipp_t* request = cups.newRequest(operation);
     if (!request) return nullptr;
@@ -324,7 +326,7 @@ Submission Submit(const QByteArray& queue, const QByteArray& pdf, const QByteArr
     // once, with no document.
     connection.Follow(nullptr);
     connection.LimitUntil(QDeadlineTimer(limits.cancelling));
-    const QByteArray resource = "/printers/" + queue;
+    const QByteArray resource = QueueResource(queue);
     int job = 0;
     bool created = false;
     {
