@@ -17,6 +17,8 @@ namespace {
 // not lock it for each call, which a value-by-value read of a table pays for
 // many times over.
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
+// How long a statement waits for another connection that holds the file.
+constexpr int kBusyWaitMs = 5000;
 
 // What the catalogue holds under a name (bound to the one parameter), in any
 // case: a table, a view or an index. Any of them keeps a new table from
@@ -368,7 +370,7 @@ DatabasePtr Database::Create(const QString& path)
         db->db_ = nullptr;
         rt::Raise(rt::ErrDatabaseIO, QStringLiteral("データベース '%1' を作成できません。%2").arg(path, msg));
     }
-    sqlite3_busy_timeout(db->db_, 5000);
+    sqlite3_busy_timeout(db->db_, kBusyWaitMs);
     // Writing the header now makes the file a database even before its first table.
     try {
         db->Execute(QStringLiteral("PRAGMA user_version = 141"));
@@ -395,7 +397,8 @@ DatabasePtr Database::Open(const QString& path)
         db->db_ = nullptr;
         rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("データベース '%1' を開けません。%2").arg(path, msg));
     }
-    sqlite3_busy_timeout(db->db_, 5000);
+    sqlite3_busy_timeout(db->db_, kBusyWaitMs);
+    db->openedFile_ = files::IdentityOf(path);
     // Reading the catalogue tells a database from any other file.
     try {
         Stmt st(db->db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -503,6 +506,22 @@ void Database::BeginTrans()
 {
     if (InTransaction()) rt::Raise(3034, QStringLiteral("トランザクションは既に開始されています。"));
     Execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool Database::TryBegin(Hold hold)
+{
+    if (InTransaction()) rt::Raise(3034, QStringLiteral("トランザクションは既に開始されています。"));
+    sqlite3_busy_timeout(db_, 0);
+    int rc = sqlite3_exec(db_, hold == Hold::Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN", nullptr, nullptr, nullptr);
+    // A read transaction takes its view of the file at its first read.
+    if (rc == SQLITE_OK && hold == Hold::Reading)
+        rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    if (rc == SQLITE_OK) return true;
+    if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if ((rc & 0xFF) == SQLITE_BUSY) return false;
+    Check(rc, QStringLiteral("BEGIN"));
+    return false;
 }
 
 void Database::CommitTrans()

@@ -17,12 +17,14 @@
 // can write at any time.
 #pragma once
 
+#include "platform/FileIdentity.h"
 #include "platform/Runtime.h"
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -89,6 +91,10 @@ public:
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     QString Path() const { return path_; }
+    // The file the connection opened, whatever name reaches it now; none
+    // where the system could not say. A file put in its path's place since
+    // is another file.
+    std::optional<files::FileIdentity> OpenedFile() const { return openedFile_; }
 
     // Catalogue.
     // True when anything holds the name (a table, a view, an index): no new
@@ -106,7 +112,19 @@ public:
     RecordsetPtr OpenRecordset(const QString& table);
 
     // Transactions (nestable only once: BeginTrans while one is open raises).
+    // BeginTrans waits a few seconds for another connection that holds the
+    // file; TryBegin does not wait at all.
     void BeginTrans();
+    // How a transaction TryBegin opens holds the file: Reading has read the
+    // catalogue, so that its one view of the file is taken and another
+    // connection may read and write beside it until it commits; Exclusive
+    // lets no other connection read or write until it ends, so its commit
+    // never waits.
+    enum class Hold { Reading, Exclusive };
+    // Begins a transaction that holds the file so at once; false, with no
+    // transaction open, where another connection holds the file (reading,
+    // writing or committing) so that it cannot.
+    bool TryBegin(Hold hold);
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;
@@ -152,6 +170,7 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    std::optional<files::FileIdentity> openedFile_;
     std::vector<Recordset*> recordsets_;
     int changes_ = 0;
 };

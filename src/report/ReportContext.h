@@ -109,10 +109,15 @@ struct ReportContext {
     dao::Database& db;
 
     PreviewInfoRecord info;          // the display contents
+    int16_t screenCode = 0;          // 10401 frame-diagram print, 10402 results report
+
+    // The project's facts, read by the build's facts step (ReadProjectFacts)
+    // in the transaction that reads the rest of the document.
     ReportHeaderRecord header;       // project name, designer, remarks (50 characters each)
     bool unitIsSI = true;            // SI unit texts; gravitational units otherwise
     int16_t loadCaseCount = 1;
-    int16_t screenCode = 0;          // 10401 frame-diagram print, 10402 results report
+    diagram::ModelBounds bounds;     // of the nodes
+    int32_t zoomBaseUnit = 0;        // twips per metre at which the plan fits `fitWidth` x `fitHeight`
 
     // The running table's heading code (TableHeadings.h); 0 none.
     int16_t currentTableCode = 0;
@@ -120,9 +125,16 @@ struct ReportContext {
     // The window's diagram controls by name; those of a window just opened
     // until the caller sets them.
     diagram::ViewBoxes boxes;
-    diagram::ModelBounds bounds;     // of the nodes, read when the window opened
-    int32_t zoomBaseUnit = 0;
+    // The preview's page area in twips as the window opened: the zoom base
+    // fits the plan into it, so that a placement keeps its size however the
+    // window is sized later. None (0): no zoom base.
+    int32_t fitWidth = 0, fitHeight = 0;
     DiagramGeometry geometry;        // filled by the driver's geometry step
+
+    // Runs between the build's tries to take the project database while
+    // another program holds it (the window repaints); none: the build only
+    // pauses.
+    std::function<void()> whileDatabaseHeld;
 
     // Answers messages and questions during the build; the default shows a
     // message box (with its beep) and keeps the answer in MsgResult.

@@ -2,6 +2,7 @@
 
 #include "core/Messages.h"
 #include "database/ResultsRecord.h"
+#include "diagram/ViewGeometry.h"
 #include "platform/Database.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "report/FrontCover.h"
@@ -16,13 +17,86 @@
 #include "report/tables/MemberForceTables.h"
 #include "report/tables/ReactionTables.h"
 
+#include <QDeadlineTimer>
+
 #include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace report {
 
 namespace {
 
 constexpr int kProgressSteps = 14;
+
+// The pause between two tries to take a project database another program holds.
+constexpr std::chrono::milliseconds kDatabaseRetryPause{20};
+
+std::mutex& WaitLimitMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::chrono::milliseconds& WaitLimit()
+{
+    static std::chrono::milliseconds limit{10000};
+    return limit;
+}
+
+// The build's one view of the project database, from the results check to
+// the document's last page: a read transaction, or an exclusive one where
+// the build writes, rolled back unless committed. A view that reads refuses
+// every write, so a build that was thought to only read cannot change the
+// file beside other programs.
+class BuildView {
+public:
+    BuildView(dao::Database& db, bool writes) : db_(db), writes_(writes) {}
+    ~BuildView()
+    {
+        if (!open_) return;
+        try {
+            End();
+            if (db_.InTransaction()) db_.Rollback();
+        } catch (...) {
+        }
+    }
+    BuildView(const BuildView&) = delete;
+    BuildView& operator=(const BuildView&) = delete;
+
+    // Takes the view, trying again while another program holds the file,
+    // `whileHeld` between tries, until the wait limit has passed (false).
+    bool Take(const std::function<void()>& whileHeld)
+    {
+        const QDeadlineTimer until(DatabaseWaitLimit());
+        const auto hold = writes_ ? dao::Database::Hold::Exclusive : dao::Database::Hold::Reading;
+        while (!db_.TryBegin(hold)) {
+            if (until.hasExpired()) return false;
+            if (whileHeld) whileHeld();
+            std::this_thread::sleep_for(kDatabaseRetryPause);
+        }
+        open_ = true;
+        if (!writes_) db_.Execute(QStringLiteral("PRAGMA query_only = 1"));
+        return true;
+    }
+    void Commit()
+    {
+        End();
+        db_.CommitTrans();
+        open_ = false;
+    }
+
+private:
+    void End()
+    {
+        if (!writes_) db_.Execute(QStringLiteral("PRAGMA query_only = 0"));
+    }
+
+    dao::Database& db_;
+    const bool writes_;
+    bool open_ = false;
+};
 
 // The new-page handler of one build, removed when the build ends, however it
 // ends. A failure inside the handler cannot pass through the document
@@ -150,6 +224,15 @@ bool ShowsResults(const ReportContext& ctx, const QString& mode)
     return mode == kModeResults || (mode == kModeLayout && ctx.screenCode == ScreenResultsPreview);
 }
 
+// Diagrams keep their page tiles and placements in work tables of the file:
+// the frame print, a layout picture, and a results report with a diagram
+// chapter write.
+bool BuildWrites(const ReportContext& ctx, const QString& mode)
+{
+    if (mode == kModeResults) return ctx.info.ShowDisplacement != 0 || ctx.info.ShowStress != 0;
+    return mode == kModeFrame || mode == kModeLayout;
+}
+
 void BuildFramePrint(ReportContext& ctx, const ReportChapters& ch)
 {
     SetupPageFormat(ctx, kSectionFrame);
@@ -179,6 +262,7 @@ void BuildLayoutPicture(ReportContext& ctx, const ReportChapters& ch)
 const ReportChapters& StandardChapters()
 {
     static const ReportChapters chapters{
+        ReadProjectFacts,
         PrintFrontCover,
         PrintInputDataChapter,
         PrintEquivalentNodalLoadsByMember,
@@ -208,6 +292,24 @@ QString BuildFailedMessage()
                           "大き過ぎないかどうか確認して下さい。");
 }
 
+QString DatabaseInUseMessage()
+{
+    return QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、プレビューを作成できません。\r\n"
+                          "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+}
+
+std::chrono::milliseconds DatabaseWaitLimit()
+{
+    std::lock_guard lock(WaitLimitMutex());
+    return WaitLimit();
+}
+
+std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit)
+{
+    std::lock_guard lock(WaitLimitMutex());
+    return std::exchange(WaitLimit(), limit);
+}
+
 BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildProgress* progress,
                                 const ReportChapters& chapters)
 {
@@ -215,16 +317,20 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
     const bool results = mode == kModeResults;
     bool progressShown = false;
     try {
-        // Every table of the document is read in this one transaction. It
-        // is a write transaction because diagrams keep their page tiles in
-        // work tables of the same file; a build that ends early leaves them
-        // as they were.
-        dao::WriteTransaction reading(ctx.db);
+        // Everything the document prints is read in this one view; a build
+        // that ends early leaves the work tables as they were.
+        BuildView view(ctx.db, BuildWrites(ctx, mode));
+        if (!view.Take(ctx.whileDatabaseHeld)) {
+            result.outcome = BuildOutcome::DatabaseInUse;
+            result.message = {DatabaseInUseMessage(), ui::Icon::Exclamation, true};
+            return result;
+        }
         if (ShowsResults(ctx, mode) && !resultsrecord::ResultsAreCurrentIn(ctx.db)) {
             result.outcome = BuildOutcome::ResultsNotCurrent;
             result.message = {NoCurrentResultsMessage(), ui::Icon::Information, true};
             return result;
         }
+        if (chapters.readProjectFacts) chapters.readProjectFacts(ctx);
         NewPageHandlerScope handler(ctx);
         ctx.currentTableCode = 0;
         SetPageNumberingMode(mode);
@@ -242,7 +348,7 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
         }
         handler.RaisePending();
         ctx.doc.EndDocument();
-        reading.Commit();
+        view.Commit();
     } catch (const ReportCancelled&) {
         result.outcome = BuildOutcome::Cancelled;
     } catch (const ReportFailure& failure) {
@@ -254,6 +360,30 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
     ctx.currentTableCode = 0;
     if (progressShown) progress->End();
     return result;
+}
+
+void ReadProjectFacts(ReportContext& ctx)
+{
+    ctx.header = {rt::FixedText(QStringLiteral("**********"), 50), rt::FixedText(QString(), 50),
+                  rt::FixedText(QString(), 50)};
+    ctx.unitIsSI = true;
+    ctx.loadCaseCount = 0;
+    dao::RecordsetPtr rs = ctx.db.OpenRecordset(QStringLiteral("基本データ"));
+    if (!(rs->BOF() && rs->EOF_())) {
+        ctx.header = {rt::FixedText(rs->Field(QStringLiteral("工事名")).toStringOrEmpty(), 50),
+                      rt::FixedText(rs->Field(QStringLiteral("設計者")).toStringOrEmpty(), 50),
+                      rt::FixedText(rs->Field(QStringLiteral("Note")).toStringOrEmpty(), 50)};
+        // A unit that cannot be read is SI, as the main menu shows it.
+        const rt::Variant unit = rs->Field(QStringLiteral("Unit"));
+        ctx.unitIsSI = unit.isNull() || unit.toBool();
+        const rt::Variant cases = rs->Field(QStringLiteral("Case"));
+        ctx.loadCaseCount = cases.isNull() ? int16_t(0) : cases.toInteger();
+    }
+    rs->Close();
+    const auto nodes = diagram::ReadNodeCoordinates(ctx.db);
+    if (!nodes) rt::Raise(rt::ErrDatabaseIO, nodes.error());
+    ctx.bounds = diagram::ComputeModelBounds(*nodes);
+    ctx.zoomBaseUnit = diagram::ComputeFitScale(*nodes, ctx.fitWidth, ctx.fitHeight);
 }
 
 void PrepareDiagramGeometry(ReportContext& ctx)

@@ -14,6 +14,7 @@
 #include "report/ReportContext.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 namespace report {
@@ -21,6 +22,8 @@ namespace report {
 // The procedures that print the sections. StandardChapters() holds the
 // report's own; a caller may put others in their place.
 struct ReportChapters {
+    // The first step: the project's facts the document prints (ReadProjectFacts).
+    std::function<void(ReportContext&)> readProjectFacts;
     std::function<void(ReportContext&)> printFrontCover;
     std::function<void(ReportContext&)> printInputDataChapter;
     std::function<void(ReportContext&)> printEquivalentNodalLoadsByMember;
@@ -55,8 +58,10 @@ public:
 
 // ResultsNotCurrent: a document with results was asked for and the database
 // does not hold results of the model it holds (or the settings' flag does
-// not name them current); nothing was built, the document is as it was.
-enum class BuildOutcome { Succeeded, Failed, Cancelled, ResultsNotCurrent };
+// not name them current); DatabaseInUse: another program held the project
+// database for longer than the wait limit. In both, nothing was built and
+// the document is as it was.
+enum class BuildOutcome { Succeeded, Failed, Cancelled, ResultsNotCurrent, DatabaseInUse };
 
 struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Succeeded;
@@ -65,9 +70,23 @@ struct BuildResult {
 
 // The message shown after every failed build.
 QString BuildFailedMessage();
+// The message of a build that another program kept from the project database.
+QString DatabaseInUseMessage();
+
+// How long a build waits for another program that holds the project
+// database; setting another returns the one it replaces.
+std::chrono::milliseconds DatabaseWaitLimit();
+std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit);
 
 // Builds the document of `mode` into ctx.doc, reading the database in one
-// transaction, so that the whole document shows one state of the project. A
+// transaction, so that the whole document shows one state of the project:
+// the project's facts (ReadProjectFacts), the tables and the results check
+// alike. A document with diagrams keeps their page tiles and placements in
+// work tables of the same file: its transaction is exclusive, taken only
+// once no other program reads or writes the file; any other build reads
+// beside other programs and writes nothing. Where another program holds the
+// file, the build tries again until the wait limit has passed, running
+// ctx.whileDatabaseHeld between tries; then the outcome is DatabaseInUse. A
 // document with results (the results report, and a layout picture of the
 // results report's screen) is begun only where that transaction finds the
 // results current; otherwise the outcome says so, with the message for the
@@ -75,6 +94,13 @@ QString BuildFailedMessage();
 // left as far as it got.
 BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildProgress* progress = nullptr,
                                 const ReportChapters& chapters = StandardChapters());
+
+// The project's facts as the database holds them, into the context: the
+// project name, designer and remarks, the unit system and the number of
+// load cases from 基本データ (a project without its row: "**********", SI,
+// no cases), the box around the nodes and the zoom base that fits their plan
+// into ctx.fitWidth x ctx.fitHeight.
+void ReadProjectFacts(ReportContext& ctx);
 
 // The geometry step of every build with diagrams: the view from the
 // window's boxes, the projected nodes and members, their box, the axis symbol.

@@ -4,7 +4,9 @@
 #include "core/WindowHelpers.h"
 #include "core/frmAnalyze.h"
 #include "diagram/UpDownControl.h"
+#include "database/WorkingFiles.h"
 #include "platform/Database.h"
+#include "platform/FileIdentity.h"
 #include "platform/PathText.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
@@ -19,6 +21,7 @@
 #include "report/frmPrintInfoSetUp.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
@@ -422,19 +425,16 @@ void frmPreview::LoadSteps()
     InitPrintPreviewControl();
     ClearToolTipsIfOff(this);
 
-    const auto nodes = diagram::ReadNodeCoordinates(*Program().SharedDatabase);
-    if (!nodes) rt::Raise(rt::ErrDatabaseIO, nodes.error());
-    bounds_ = diagram::ComputeModelBounds(*nodes);
     UpdateDrawButton();
     Form_Resize();
-    Program().ZoomBaseUnit = diagram::ComputeFitScale(*nodes, rt::CLng(forms::Tw(vsp->width())),
-                                                      rt::CLng(forms::Tw(vsp->height())));
+    fitWidth_ = rt::CLng(forms::Tw(vsp->width()));
+    fitHeight_ = rt::CLng(forms::Tw(vsp->height()));
 
     if (Program().ScreenCode == ScreenFramePreview) {
         mnuPreviewInfoSetUp->setEnabled(false);
         cmdPreviewInfoSetUp->setEnabled(false);
         SetWindowCaption(ScreenFramePreview, this);
-        MakePreviewDocument(report::kModeFrame);
+        AfterCommand(MakePreviewDocument(report::kModeFrame));
     } else if (Program().ScreenCode == ScreenResultsPreview) {
         SetWindowCaption(ScreenResultsPreview, this);
         cmdPreviewInfoSetUp_Click();
@@ -574,9 +574,34 @@ void frmPreview::cmdClose_Click()
         forms::UnloadAllForms();
         return;
     }
+    AfterCommand(LeaveLayoutMode());
+}
+
+report::BuildOutcome frmPreview::LeaveLayoutMode()
+{
     SetLayoutMode(false);
-    MakePreviewDocument(ScreenMode());
-    RestoreViewState();
+    const report::BuildOutcome built = MakePreviewDocument(ScreenMode());
+    // The layout picture still shown stays in its mode.
+    if (built == report::BuildOutcome::DatabaseInUse) SetLayoutMode(true);
+    else RestoreViewState();
+    return built;
+}
+
+void frmPreview::AfterCommand(report::BuildOutcome lastBuild)
+{
+    const bool stale = lastBuild == report::BuildOutcome::ResultsNotCurrent;
+    if (formLoading_) {
+        // The window never takes over: the main menu stays as it is.
+        if (stale || lastBuild == report::BuildOutcome::DatabaseInUse) {
+            loadStopped_ = true;
+            Unload();
+        }
+        return;
+    }
+    if (!stale) return;
+    // No document can be built until the next analysis.
+    CloseSharedData();
+    forms::UnloadAllForms();
 }
 
 // ---- view boxes ---------------------------------------------------------------
@@ -616,14 +641,20 @@ report::ReportContext frmPreview::MakeReportContext()
     ProgramState& p = Program();
     report::ReportContext ctx(*vsp, *p.SharedDatabase);
     ctx.info = p.PreviewInfo;
-    ctx.header = p.ReportHeader;
-    ctx.unitIsSI = p.UnitIsSI;
-    ctx.loadCaseCount = p.LoadCaseCount;
     ctx.screenCode = p.ScreenCode;
     ctx.boxes = ViewBoxesOfWindow();
-    ctx.bounds = bounds_;
-    ctx.zoomBaseUnit = p.ZoomBaseUnit;
+    ctx.fitWidth = fitWidth_;
+    ctx.fitHeight = fitHeight_;
     return ctx;
+}
+
+void frmPreview::FollowTheWorkingDatabase()
+{
+    ProgramState& p = Program();
+    if (files::IdentityOf(kWorkingDatabase) == p.SharedDatabase->OpenedFile()) return;
+    dao::DatabasePtr now = dao::Database::Open(kWorkingDatabase);
+    p.SharedDatabase->Close();
+    p.SharedDatabase = std::move(now);
 }
 
 report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
@@ -632,14 +663,39 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
     SetEnabledState(false);
     SetBusyPointer(true);
     building_ = true;
+    // A working database that cannot be opened again fails the build.
+    bool following = true;
+    try {
+        FollowTheWorkingDatabase();
+    } catch (const std::exception&) {
+        following = false;
+    }
     report::ReportContext ctx = MakeReportContext();
-    ProgressWindow progress;
-    const report::BuildResult result =
-        report::BuildReportDocument(ctx, mode, &progress, CurrentPreviewServices().chapters);
+    // While another program holds the file, the windows repaint under the
+    // hourglass; what the user does waits for the build.
+    bool waited = false;
+    ctx.whileDatabaseHeld = [&waited] {
+        if (!waited) ui::Current().SetBusy(true);
+        waited = true;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    report::BuildResult result;
+    result.outcome = report::BuildOutcome::Failed;
+    if (following) {
+        ProgressWindow progress;
+        result = report::BuildReportDocument(ctx, mode, &progress, CurrentPreviewServices().chapters);
+    }
+    if (waited) ui::Current().SetBusy(false);
     building_ = false;
 
     if (result.outcome == report::BuildOutcome::Succeeded) {
         documentMode_ = mode;
+        // The window follows the project the document shows.
+        ProgramState& p = Program();
+        p.ReportHeader = ctx.header;
+        p.UnitIsSI = ctx.unitIsSI;
+        p.LoadCaseCount = ctx.loadCaseCount;
+        p.ZoomBaseUnit = ctx.zoomBaseUnit;
         // A layout picture shows the placement it used.
         for (const char* name : {"txtX", "txtY", "txtzoom"}) {
             const QString text = ctx.BoxText(QString::fromUtf8(name));
@@ -651,14 +707,14 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
         return result.outcome;
     }
 
-    if (result.outcome == report::BuildOutcome::ResultsNotCurrent) {
+    if (result.outcome == report::BuildOutcome::ResultsNotCurrent ||
+        result.outcome == report::BuildOutcome::DatabaseInUse) {
         // Nothing was built: no document pairs the model with results of
-        // another, and none can be built until the next analysis.
+        // another, nor shows a state of the file another program left half
+        // written.
         SetBusyPointer(false);
         SetEnabledState(true);
         report::ShowReportMessage(result.message);
-        resultsWentStale_ = true;
-        CloseForStaleResults();
         return result.outcome;
     }
     documentMode_.clear();
@@ -681,23 +737,6 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
                                    ui::Icon::Exclamation, true});
     }
     return result.outcome;
-}
-
-void frmPreview::CloseForStaleResults()
-{
-    if (formLoading_) {
-        loadStopped_ = true;
-        Unload();
-        return;
-    }
-    // A print that rebuilt its document gets it back first; its end closes.
-    if (printing_) return;
-    // Once the step that built has returned.
-    QTimer::singleShot(0, this, [this] {
-        if (building_ || printing_) return;
-        CloseSharedData();
-        forms::UnloadAllForms();
-    });
 }
 
 QString frmPreview::ScreenMode() const
@@ -862,16 +901,20 @@ void frmPreview::mnuControl_Click()
 
 // ---- display contents -------------------------------------------------------------
 
-void frmPreview::cmdPreviewInfoSetUp_Click()
+void frmPreview::cmdPreviewInfoSetUp_Click() { AfterCommand(ChangeDisplayContents()); }
+
+report::BuildOutcome frmPreview::ChangeDisplayContents()
 {
-    frmPreviewInfoSetUp dialog(this);
-    RunPreviewInfoDialog(dialog);
-    if (Program().PreviewInfo.Confirmed != -1) return;
+    {
+        frmPreviewInfoSetUp dialog(this);
+        RunPreviewInfoDialog(dialog);
+    }
     const QString mode = ScreenMode();
-    if (mode.isEmpty()) return;
+    if (Program().PreviewInfo.Confirmed != -1 || mode.isEmpty()) return report::BuildOutcome::Succeeded;
     SaveViewState();
-    MakePreviewDocument(mode);
+    const report::BuildOutcome built = MakePreviewDocument(mode);
     RestoreViewState();
+    return built;
 }
 
 // ---- printing -----------------------------------------------------------------
@@ -896,13 +939,15 @@ void frmPreview::cmdPrint_Click()
         ui::Beep();
         return;
     }
+    AfterCommand(Print());
+}
+
+report::BuildOutcome frmPreview::Print()
+{
     printing_ = true;
-    const auto printEnded = qScopeGuard([this] {
-        printing_ = false;
-        if (resultsWentStale_) CloseForStaleResults();
-    });
+    const auto printEnded = qScopeGuard([this] { printing_ = false; });
     QString pdfPath;
-    if (!ChoosePrintDestination(pdfPath)) return;
+    if (!ChoosePrintDestination(pdfPath)) return report::BuildOutcome::Succeeded;
 
     SetEnabledState(false);
     SetBusyPointer(true);
@@ -911,15 +956,24 @@ void frmPreview::cmdPrint_Click()
     const std::optional<QString> device = vsp->ChosenPrinter();
     bool saved = false;
     bool ok = true;
+    report::BuildOutcome built = report::BuildOutcome::Succeeded;
     try {
         vsp->SetPrintOption(1);
         if (pdfPath.isEmpty()) vsp->SetChosenPrinter(Program().PrintRequest.PrinterName);
-        if (Program().PrintRequest.StartPageRequested != 0) ok = RenumberForPrint(saved);
+        if (Program().PrintRequest.StartPageRequested != 0) {
+            built = RenumberForPrint(saved);
+            ok = built == report::BuildOutcome::Succeeded;
+        }
         ok = ok && PrintDocument(pdfPath);
     } catch (...) {
         ok = false;
     }
-    RecoverAfterPrint(saved, ok, device);
+    // A build that found the results no longer current, or the database
+    // held, has told the user why nothing was printed.
+    const bool told =
+        built == report::BuildOutcome::ResultsNotCurrent || built == report::BuildOutcome::DatabaseInUse;
+    RecoverAfterPrint(saved, ok, told, device);
+    return built;
 }
 
 bool frmPreview::ChoosePrintDestination(QString& pdfPath)
@@ -950,17 +1004,17 @@ bool frmPreview::ChoosePrintDestination(QString& pdfPath)
     return !pdfPath.isEmpty();
 }
 
-bool frmPreview::RenumberForPrint(bool& saved)
+report::BuildOutcome frmPreview::RenumberForPrint(bool& saved)
 {
     // Whatever has the work file's name goes first: a link, not the file it
     // points to.
     QFile::remove(kPrintDocumentFile);
-    if (!vsp->SaveDocument(kPrintDocumentFile)) return false;
+    if (!vsp->SaveDocument(kPrintDocumentFile)) return report::BuildOutcome::Failed;
     saved = true;
     SaveViewState();
     Program().PageCounter = -1;
     // A failed rebuild prints nothing.
-    const bool rebuilt = MakePreviewDocument(ScreenMode()) == report::BuildOutcome::Succeeded;
+    const report::BuildOutcome rebuilt = MakePreviewDocument(ScreenMode());
     SetEnabledState(false);
     SetBusyPointer(true);
     return rebuilt;
@@ -968,7 +1022,7 @@ bool frmPreview::RenumberForPrint(bool& saved)
 
 // The preview gets its own document back, whether the print went through or
 // not; a document that cannot be read back is a failed print.
-void frmPreview::RecoverAfterPrint(bool saved, bool ok, const std::optional<QString>& printerDevice)
+void frmPreview::RecoverAfterPrint(bool saved, bool ok, bool told, const std::optional<QString>& printerDevice)
 {
     if (saved) {
         if (!vsp->LoadDocument(kPrintDocumentFile)) ok = false;
@@ -985,8 +1039,7 @@ void frmPreview::RecoverAfterPrint(bool saved, bool ok, const std::optional<QStr
     Program().PageCounter = 0;
     SetEnabledState(true);
     SetBusyPointer(false);
-    // Results found stale have been told already; the window closes.
-    if (!ok && !resultsWentStale_) ShowPrintFailure();
+    if (!ok && !told) ShowPrintFailure();
 }
 
 // The requested pages, each copy the whole range, on the printer or into

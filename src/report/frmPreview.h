@@ -118,8 +118,10 @@ public:
     // ---- the document ----
     // Builds the document of `mode` with the window disabled and the
     // hourglass shown; a failure drops the document and shows its messages.
-    // Where the results are no longer current, the document shown stays as
-    // it was, the user is told, and the window closes.
+    // Where the results are no longer current, or another program kept the
+    // project database, the document shown stays as it was and the user is
+    // told; what the window does then is the command's to decide
+    // (AfterCommand).
     report::BuildOutcome MakePreviewDocument(const QString& mode);
     // The mode of the document shown ("" when there is none).
     QString DocumentMode() const { return documentMode_; }
@@ -131,7 +133,7 @@ public:
     void SaveViewState();
     void RestoreViewState();
     // The context of a build: the window's connection, display contents,
-    // units, cases, view boxes and model bounds.
+    // view boxes and the page area the zoom base fits.
     report::ReportContext MakeReportContext();
 
     // ---- pages and zoom ----
@@ -235,13 +237,27 @@ private:
     // Keeps the document shown in "DocFile" (`saved` once it is there) and
     // rebuilds it numbered from the start page; false when the renumbered
     // document cannot be printed.
-    bool RenumberForPrint(bool& saved);
+    report::BuildOutcome RenumberForPrint(bool& saved);
     // The document shown and the printer come back, the window is usable
-    // again, and a failed print (`ok` false) is told to the user.
-    void RecoverAfterPrint(bool saved, bool ok, const std::optional<QString>& printerDevice);
-    // After a build that found the results no longer current: a window still
-    // loading stops, one that took over closes and the main menu comes back.
-    void CloseForStaleResults();
+    // again, and a failed print (`ok` false) is told to the user unless its
+    // build told why already (`told`).
+    void RecoverAfterPrint(bool saved, bool ok, bool told, const std::optional<QString>& printerDevice);
+    // The one end of every command that builds, given the outcome of its
+    // last build (Succeeded where it built nothing): results no longer
+    // current close the window and bring the main menu back; a window still
+    // loading stops instead, as it does where its first build found the
+    // project database held by another program.
+    void AfterCommand(report::BuildOutcome lastBuild);
+    // The steps of the commands that build, each giving the outcome of its
+    // last build.
+    report::BuildOutcome ChangeDisplayContents();
+    report::BuildOutcome EnterLayoutMode();
+    report::BuildOutcome LeaveLayoutMode();
+    report::BuildOutcome Print();
+    report::BuildOutcome StorePlacementAndDraw();
+    // The window's connection, opened anew where the working database is no
+    // longer the file it opened (another file put in its place).
+    void FollowTheWorkingDatabase();
     bool PrintDocument(const QString& pdfPath);
 
     bool prpLoaded_ = false;
@@ -250,9 +266,6 @@ private:
     bool formLoading_ = false;
     bool building_ = false;
     bool printing_ = false;   // from 印刷 until the print has ended
-    // A build found the results no longer current: the window closes once
-    // what it is doing has ended.
-    bool resultsWentStale_ = false;
     bool checkingBox_ = false;
     bool layoutMode_ = false;
     // The design tops of Frame(0) and Frame(1), which trade places in the
@@ -266,5 +279,7 @@ private:
     double savedScrollTop_ = 0;
 
     diagram::ViewParameters loadedView_;
-    diagram::ModelBounds bounds_;
+    // The preview's page area in twips as the window opened (the zoom base
+    // fits the plan into it).
+    int32_t fitWidth_ = 0, fitHeight_ = 0;
 };

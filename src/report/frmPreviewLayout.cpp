@@ -136,12 +136,21 @@ void frmPreview::ConnectLayoutHandlers()
 
 // ---- entering and leaving ------------------------------------------------------
 
-void frmPreview::cmdMentPreview_Click()
+void frmPreview::cmdMentPreview_Click() { AfterCommand(EnterLayoutMode()); }
+
+report::BuildOutcome frmPreview::EnterLayoutMode()
 {
     SaveViewState();
     SetLayoutMode(true);
-    MakePreviewDocument(report::kModeLayout);
+    const report::BuildOutcome built = MakePreviewDocument(report::kModeLayout);
+    if (built == report::BuildOutcome::DatabaseInUse) {
+        // The document still shown stays in its mode.
+        SetLayoutMode(false);
+        RestoreViewState();
+        return built;
+    }
     cmd全体_Click(1);
+    return built;
 }
 
 void frmPreview::mnuMentPreview_Click()
@@ -189,7 +198,7 @@ PlacementKey frmPreview::ShownDiagram() const
 void frmPreview::DiagramChoiceClicked()
 {
     if (formLoading_ || !InLayoutMode()) return;
-    MakePreviewDocument(report::kModeLayout);
+    AfterCommand(MakePreviewDocument(report::kModeLayout));
 }
 
 void frmPreview::upnCase_UpClick()
@@ -258,7 +267,9 @@ void frmPreview::cmdCase指定_Click()
     ApplyDiagramPlacement();
 }
 
-void frmPreview::ApplyDiagramPlacement()
+void frmPreview::ApplyDiagramPlacement() { AfterCommand(StorePlacementAndDraw()); }
+
+report::BuildOutcome frmPreview::StorePlacementAndDraw()
 {
     const PlacementKey key = ShownDiagram();
     const double x = rt::Val(txtX->text()), y = rt::Val(txtY->text());
@@ -275,7 +286,7 @@ void frmPreview::ApplyDiagramPlacement()
         row->zoom = zoom;
         t.Update(*row);
     });
-    if (stored) MakePreviewDocument(report::kModeLayout);
+    return stored ? MakePreviewDocument(report::kModeLayout) : report::BuildOutcome::Succeeded;
 }
 
 void frmPreview::cmdConstZoom_Click()
@@ -307,7 +318,7 @@ void frmPreview::cmdMCenter_Click()
             }
         }
     });
-    if (stored) MakePreviewDocument(report::kModeLayout);
+    if (stored) AfterCommand(MakePreviewDocument(report::kModeLayout));
 }
 
 // ---- the entry boxes ---------------------------------------------------------------
@@ -331,7 +342,7 @@ void frmPreview::StepTextValue(QLineEdit* box, int16_t step, int16_t min, int16_
 void frmPreview::StepViewValue(QLineEdit* box, float step, int16_t max, int16_t min)
 {
     if (diagram::StepBoxValue(box, step, min, max) && chkSyncPreview->isChecked())
-        MakePreviewDocument(report::kModeLayout);
+        AfterCommand(MakePreviewDocument(report::kModeLayout));
 }
 
 bool frmPreview::HandleEntryBoxEvent(QLineEdit* box, QEvent* event)

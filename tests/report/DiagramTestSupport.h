@@ -132,10 +132,17 @@ public:
     void Box(const char* name, const QString& text) { ctx_->SetBoxText(QString::fromUtf8(name), text); }
 
     // The table chapters are not under test here and print nothing: the
-    // diagram fixtures hold only what the diagrams read.
+    // diagram fixtures hold only what the diagrams read. The zoom base is
+    // the fixture's own, as no window gives a page area to fit.
     report::BuildResult Run(const QString& mode)
     {
-        return report::BuildReportDocument(*ctx_, mode, nullptr, reporttest::WithoutTables());
+        report::ReportChapters chapters = reporttest::WithoutTables();
+        chapters.readProjectFacts = [](report::ReportContext& ctx) {
+            const int32_t base = ctx.zoomBaseUnit;
+            report::ReadProjectFacts(ctx);
+            ctx.zoomBaseUnit = base;
+        };
+        return report::BuildReportDocument(*ctx_, mode, nullptr, chapters);
     }
     // The geometry step alone, inside a document (diagram calls print into it).
     void Prepare()

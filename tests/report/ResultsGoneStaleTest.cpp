@@ -11,6 +11,8 @@
 
 #include "common/Hooks.h"
 #include "database/RawSqlite.h"
+#include "database/StoredResultsFlag.h"
+#include "report/PageFormat.h"
 #include "report/frmPrintInfoSetUp.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
@@ -109,9 +112,11 @@ TEST(ResultsGoneStale, ARebuildAfterAnEditKeepsTheDocumentAndClosesTheWindow)
             ASSERT_TRUE(p.Open());
             if (r.before) r.before(*p.w());
             const preview::Document shown = p.w()->vsp->CurrentDocument();
+            // The window closed goes only once events pass.
+            const QPointer<frmPreview> window = p.w();
             testenv::ResetScript();
             if (!edit.isEmpty()) EditWithAnotherTool(edit);
-            r.step(*p.w());
+            r.step(*window);
             if (edit.isEmpty()) {
                 EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
                 QApplication::processEvents();
@@ -120,8 +125,8 @@ TEST(ResultsGoneStale, ARebuildAfterAnEditKeepsTheDocumentAndClosesTheWindow)
                 continue;
             }
             EXPECT_EQ(testenv::Script().messages, QStringList{kNoResults});
-            ASSERT_NE(p.w(), nullptr);
-            EXPECT_EQ(p.w()->vsp->CurrentDocument(), shown);
+            ASSERT_FALSE(window.isNull());
+            EXPECT_EQ(window->vsp->CurrentDocument(), shown);
             EXPECT_EQ(target->jobs, 0);
             EXPECT_FALSE(QFile::exists(pdf));
             EXPECT_FALSE(QFile::exists(QStringLiteral("DocFile")));
@@ -129,5 +134,30 @@ TEST(ResultsGoneStale, ARebuildAfterAnEditKeepsTheDocumentAndClosesTheWindow)
             EXPECT_EQ(p.w(), nullptr);
             EXPECT_EQ(p.menuShown, 1);
         }
+    }
+}
+
+// The frame print shows no results: its layout picture is built whether the
+// results are current or not, the settings' flag off or the model changed
+// since the analysis, with no message, and the window stays.
+TEST(ResultsGoneStale, ALayoutPictureOfTheFramePrintNeedsNoResults)
+{
+    for (const bool flagOff : {true, false}) {
+        SCOPED_TRACE(flagOff ? "the flag off" : "a node moved");
+        PreviewWindow p({}, ScreenFramePreview);
+        if (flagOff)
+            resultsflag::StoreStale();
+        else
+            EditWithAnotherTool(kMoveNode);
+        testenv::ResetScript();
+        ASSERT_TRUE(p.Open());
+        p.w()->cmdMentPreview->click();
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+        QApplication::processEvents();
+        ASSERT_NE(p.w(), nullptr);
+        EXPECT_TRUE(p.w()->InLayoutMode());
+        EXPECT_EQ(p.w()->DocumentMode(), report::kModeLayout);
+        EXPECT_EQ(p.Pages(), 1);
+        EXPECT_EQ(p.menuShown, 0);
     }
 }

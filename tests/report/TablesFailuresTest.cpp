@@ -249,9 +249,13 @@ TEST(ReportTableFailures, CombinedValueBeyondASingleEndsTheBuild)
 TEST(ReportTableFailures, NoHeadingOverThePagesAfterAFailedCombination)
 {
     TableRun run;
-    run.ctx().loadCaseCount = 11;   // damaged: the combination cannot be read
     run.ctx().info.ShowDisplacement = 1;
     report::ReportChapters chapters = report::StandardChapters();
+    // Damaged: the combination cannot be read.
+    chapters.readProjectFacts = [](report::ReportContext& ctx) {
+        report::ReadProjectFacts(ctx);
+        ctx.loadCaseCount = 11;
+    };
     chapters.prepareDiagramGeometry = [](report::ReportContext&) {};
     chapters.printDisplacementDiagram = [](report::ReportContext& ctx, int16_t, report::DiagramExtents) {
         ctx.doc.PrintParagraph(QStringLiteral("4.変位図"));
