@@ -13,7 +13,7 @@
 // Run by hand: bench_print_answers; prints one figure per line.
 #include "common/Hooks.h"
 #include "common/PrintScheduler.h"
-#include "platform/preview/PrintSystem.h"
+#include "platform/preview/PrintSystemHooks.h"
 #include "report/PreviewWindowSupport.h"
 #include "report/ReportTestSupport.h"
 

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "platform/preview/PreviewWidget.h"
+#include "platform/preview/PrintSystemHooks.h"
 #include "platform/preview/Printing.h"
 #include "report/frmPrintInfoSetUp.h"
 
