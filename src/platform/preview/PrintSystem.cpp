@@ -148,8 +148,11 @@ constexpr double kPollSeconds = 0.2;
 constexpr milliseconds kTakingPoll{20};
 // The pause between two tries to cancel a job given up.
 constexpr milliseconds kCancelPause{1000};
-// The document goes in pieces of this size.
-constexpr qsizetype kChunkBytes = 64 * 1024;
+// The document goes in pieces of this size: small, because the socket of a
+// print system on this machine counts what still waits by whole pieces,
+// freeing each only once it has been read whole, and the intake is watched
+// by that count.
+constexpr qsizetype kChunkBytes = 4 * 1024;
 
 // No one can answer a password question of the print system on a question's
 // own thread: the question fails as one the system refused.
