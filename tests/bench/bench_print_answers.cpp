@@ -9,8 +9,9 @@
 // released, and the scheduler let go again; and what became of each job
 // given up once the scheduler went on (7 cancelled, 9 printed, 3 to 5 still
 // waiting or held). Then the time a print server that takes the largest
-// model's report (about 1 MB) slowly but steadily, at 40, 60 and 100 KB/s,
-// takes to print it, and whether it did. The program's own time limits are
+// model's report (about 1 MB) slowly but steadily, at 40, 60 and 100 KB/s
+// across the network (127.0.0.1) and at 60 KB/s on this machine (a local
+// socket), takes to print it, and whether it did. The program's own time limits are
 // in force. Where the program waits without end, the print system is set
 // right after a minute (the server goes away, the scheduler is let go) and
 // the time says so.
@@ -195,12 +196,17 @@ TEST(PrintAnswers, WhenThePrintSystemTakesTheDocumentSlowly)
     reporttest::PreviewWindow p(largest, ScreenResultsPreview, true);
     ASSERT_TRUE(p.Open());
     std::printf("the largest model's report: %d pages\n", p.w()->vsp->PageCount());
-    for (const int kbPerSecond : {40, 60, 100}) {
+    using Reached = testenv::SlowPrintServer::Reached;
+    for (const auto& [kbPerSecond, reached] :
+         {std::pair{40, Reached::OverTheNetwork}, std::pair{60, Reached::OverTheNetwork},
+          std::pair{100, Reached::OverTheNetwork}, std::pair{60, Reached::Locally}}) {
         const size_t before = scheduler.Jobs().size();
-        const testenv::SlowPrintServer slow(scheduler, kbPerSecond * 1024);
+        const testenv::SlowPrintServer slow(scheduler, kbPerSecond * 1024, reached);
         ASSERT_TRUE(slow.Listening());
         const Times t = PrintOnAccepting(p.w());
-        const QString shape = QStringLiteral("taken at %1 KB/s").arg(kbPerSecond);
+        const QString shape = QStringLiteral("taken at %1 KB/s, %2")
+                                  .arg(kbPerSecond)
+                                  .arg(reached == Reached::Locally ? QStringLiteral("local") : QStringLiteral("TCP"));
         Line(shape.toUtf8().constData(), "print button to answer", t.answerMs, false, Outcome(t));
         std::printf("jobs (id:state, 7 cancelled, 9 printed, 3-5 waiting): %s\n",
                     JobsSince(scheduler, before).toUtf8().constData());

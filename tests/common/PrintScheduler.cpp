@@ -369,23 +369,36 @@ bool WriteAll(int fd, const char* bytes, ssize_t size)
 
 }  // namespace
 
-SlowPrintServer::SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond)
-    : scheduler_(scheduler.Socket()), socket_(scheduler.Folder() + QStringLiteral("/slow.sock")),
-      bytesPerSecond_(bytesPerSecond)
+SlowPrintServer::SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond, Reached reached)
+    : scheduler_(scheduler.Socket()), bytesPerSecond_(bytesPerSecond)
 {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_un address = UnixAddress(socket_);
     end_ = ::eventfd(0, EFD_CLOEXEC);
-    if (fd < 0 || end_ < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(fd, 64) != 0) {
+    int fd = -1;
+    if (reached == Reached::Locally) {
+        socket_ = scheduler.Folder() + QStringLiteral("/slow.sock");
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = UnixAddress(socket_);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            address_ = QFile::encodeName(socket_);
+    } else {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            address_ = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1();
+    }
+    if (fd < 0 || end_ < 0 || address_.isEmpty() || ::listen(fd, 64) != 0) {
         if (fd >= 0) ::close(fd);
         return;
     }
     listening_ = fd;
     accepting_ = std::thread([this] { Accept(); });
-    server_.emplace("CUPS_SERVER", QFile::encodeName(socket_));
+    server_.emplace("CUPS_SERVER", address_);
     threadServerBefore_ = cupsServer();
-    cupsSetServer(QFile::encodeName(socket_).constData());
+    cupsSetServer(address_.constData());
 }
 
 SlowPrintServer::~SlowPrintServer()
@@ -400,7 +413,7 @@ SlowPrintServer::~SlowPrintServer()
         server_.reset();
         cupsSetServer(threadServerBefore_.constData());
         ::close(listening_);
-        ::unlink(QFile::encodeName(socket_).constData());
+        if (!socket_.isEmpty()) ::unlink(QFile::encodeName(socket_).constData());
     }
     if (end_ >= 0) ::close(end_);
 }

@@ -96,14 +96,17 @@ private:
 
 // A print server that takes what its clients send slowly, at `bytesPerSecond`
 // at most, as one behind a slow link or slow to read does: a socket of the
-// test's own beside the scheduler's that passes each connection on to the
-// scheduler, the client's bytes at that pace, the scheduler's as they come.
-// While it lives, this process, the thread that made it included, and the
-// programs it starts ask it (CUPS_SERVER); the print system in force before
-// comes back at its end.
+// test's own that passes each connection on to the scheduler, the client's
+// bytes at that pace, the scheduler's as they come. Reached as a print
+// system on this machine is (a local socket beside the scheduler's, whose
+// buffers hold little) or as one across the network is (127.0.0.1, whose
+// buffers may hold megabytes). While it lives, this process, the thread that
+// made it included, and the programs it starts ask it (CUPS_SERVER); the
+// print system in force before comes back at its end.
 class SlowPrintServer {
 public:
-    SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond);
+    enum class Reached { Locally, OverTheNetwork };
+    SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond, Reached reached);
     ~SlowPrintServer();
     SlowPrintServer(const SlowPrintServer&) = delete;
     SlowPrintServer& operator=(const SlowPrintServer&) = delete;
@@ -114,7 +117,9 @@ private:
     void Accept();
     void Pass(int client, int server);
 
-    QString scheduler_, socket_;
+    QString scheduler_;
+    QByteArray address_;   // as CUPS_SERVER names it
+    QString socket_;       // a local socket's path
     qint64 bytesPerSecond_;
     int listening_ = -1;
     int end_ = -1;   // written to when it ends

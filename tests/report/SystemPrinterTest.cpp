@@ -563,32 +563,50 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
     }
 }
 
-// A print server that takes the document slowly but steadily (60 KB/s, a
-// document of about 500 KB that takes four times the silence limit) prints
-// it whole: the silence limit counts from the last bytes the print system
-// took, not from the program's last write, and the time the print takes is
-// the time the print system takes.
+// A print server that takes the document slowly but steadily prints it
+// whole, whether it is reached as one on this machine is (20 KB/s, a
+// document of about 150 KB) or across the network, where the whole document
+// fits in the connection's buffers (60 KB/s, about 300 KB): the silence
+// limit counts from the last bytes the print system took, not from the
+// program's last write, and the print takes the time the print system takes,
+// several times the silence limit. (A print system across the network on
+// this machine's loopback takes bytes in pieces of up to 64 KB, and says so
+// only then: the limit there is longer than such a piece takes.)
 TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
 {
-    constexpr qint64 kBytesPerSecond = 60 * 1024;
-    const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+    using Reached = testenv::SlowPrintServer::Reached;
+    struct Case {
+        const char* shape;
+        Reached reached;
+        qint64 bytesPerSecond;
+        milliseconds silence;   // less than what lies in the buffers takes
+        int linesOnAPage;
+    };
     Preview preview;
-    reporttest::MakeTheDocumentLong(*preview.p.w()->vsp, 1500);
-    const QString exported = testenv::MakeDir(QStringLiteral("export")) + QStringLiteral("/report.pdf");
-    ASSERT_TRUE(preview::ExportPdf(preview.p.w()->vsp->CurrentDocument(), exported));
-    const testenv::SlowPrintServer slow(scheduler, kBytesPerSecond);
-    ASSERT_TRUE(slow.Listening());
-    const testenv::SetRightAfter rescue(kSetRightAfterMs, [] {});
-    preview.Print({QStringLiteral("Accepting")});
-    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
-    EXPECT_FALSE(rescue.Called());
-    // The document alone takes that long at that pace.
-    EXPECT_GT(preview.answerAfterMs, 3 * ShortLimits().silence.count());
-    ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
-    const auto jobs = scheduler.Jobs();
-    ASSERT_EQ(jobs.size(), 1u) << Log();
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_COMPLETED) << Log();
-    EXPECT_EQ(PagesOf(scheduler.Output(QStringLiteral("Accepting"))).size(), PagesOf(exported).size());
+    for (const auto& [shape, reached, bytesPerSecond, silence, linesOnAPage] :
+         {Case{"on this machine", Reached::Locally, 20 * 1024, milliseconds(1000), 450},
+          Case{"across the network", Reached::OverTheNetwork, 60 * 1024, milliseconds(2000), 900}}) {
+        SCOPED_TRACE(shape);
+        preview::PrintSystemLimits limits = ShortLimits();
+        limits.silence = silence;
+        const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
+        reporttest::MakeTheDocumentLong(*preview.p.w()->vsp, linesOnAPage);
+        const QString exported = testenv::MakeDir(QStringLiteral("export")) + QStringLiteral("/report.pdf");
+        ASSERT_TRUE(preview::ExportPdf(preview.p.w()->vsp->CurrentDocument(), exported));
+        const size_t jobsBefore = scheduler.Jobs().size();
+        const testenv::SlowPrintServer slow(scheduler, bytesPerSecond, reached);
+        ASSERT_TRUE(slow.Listening());
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [] {});
+        preview.Print({QStringLiteral("Accepting")});
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+        EXPECT_FALSE(rescue.Called());
+        EXPECT_GT(preview.answerAfterMs, 2 * silence.count());
+        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + 1) << Log();
+        EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
+        EXPECT_EQ(PagesOf(scheduler.Output(QStringLiteral("Accepting"))).size(), PagesOf(exported).size());
+    }
 }
 
 // A print system that refuses the document once it has accepted the job (a
