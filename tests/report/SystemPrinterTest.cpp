@@ -897,6 +897,18 @@ void StartThisTestAnew(QProcess& process, const char* variable, const QString& t
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
 }
 
+// Waits for this test program started anew to end, normally and with code 0;
+// false, with it killed, when it has not ended within a minute.
+bool EndedNormally(QProcess& process)
+{
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) process.kill();
+    EXPECT_TRUE(ended) << "the program does not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    return ended;
+}
+
 // The program ends normally while a question to the print system is still
 // unanswered: it does not wait for the answer, and the thread that still
 // waits for it does not make it abort. The question is asked by this test
@@ -915,11 +927,8 @@ TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
     ASSERT_TRUE(silent.Listening());
     QProcess asking;
     StartThisTestAnew(asking, kAsking, QStringLiteral("PrintingAtTheEnd.TheProgramEndsWithAQuestionUnanswered"));
-    const bool ended = asking.waitForFinished(60000);
-    if (!ended) asking.kill();
-    ASSERT_TRUE(ended) << "the program waits for the print system at its end";
-    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(asking.exitCode(), 0);
+    // Else it waits for the print system at its end.
+    ASSERT_TRUE(EndedNormally(asking));
     EXPECT_TRUE(asking.readAllStandardOutput().contains("unanswered"));
 }
 
@@ -955,11 +964,7 @@ TEST(PrintingAtTheEnd, TheProgramEndsAsAPrintersDescriptionComes)
         if (asking.waitForReadyRead(1000)) said += asking.readAllStandardOutput();
     EXPECT_TRUE(said.contains("ending")) << said.toStdString();
     scheduler.LetGo();
-    const bool ended = asking.waitForFinished(60000);
-    if (!ended) asking.kill();
-    ASSERT_TRUE(ended) << "the program does not end";
-    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(asking.exitCode(), 0);
+    EndedNormally(asking);
 }
 
 // The program ends as it does when the user leaves it: through its own end
@@ -988,11 +993,7 @@ TEST(PrintingAtTheEnd, TheProgramsOwnEndAsksThePrintSupportNothingMore)
     ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
     QProcess ending;
     StartThisTestAnew(ending, kEnding, QStringLiteral("PrintingAtTheEnd.TheProgramsOwnEndAsksThePrintSupportNothingMore"));
-    const bool ended = ending.waitForFinished(60000);
-    if (!ended) ending.kill();
-    ASSERT_TRUE(ended) << "the program does not end";
-    EXPECT_EQ(ending.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(ending.exitCode(), 0);
+    ASSERT_TRUE(EndedNormally(ending));
     const QByteArray said = ending.readAllStandardOutput();
     EXPECT_TRUE(said.contains("refused as it ended")) << said.toStdString();
     EXPECT_TRUE(scheduler.Jobs().empty()) << scheduler.Log().right(3000).toStdString();

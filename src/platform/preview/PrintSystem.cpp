@@ -284,19 +284,22 @@ private:
     std::optional<qint64> lastQueued_, mostGone_;
 };
 
-// An answer of the print system, freed at its end.
-class IppAnswer {
+// A request to the print system or its answer, freed at its end unless
+// handed to the library (a request cupsDoRequest sends).
+class IppMessage {
 public:
-    IppAnswer(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
-    ~IppAnswer()
+    IppMessage(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
+    ~IppMessage()
     {
         if (ipp_) cups_.deleteIpp(ipp_);
     }
-    IppAnswer(const IppAnswer&) = delete;
-    IppAnswer& operator=(const IppAnswer&) = delete;
+    IppMessage(const IppMessage&) = delete;
+    IppMessage& operator=(const IppMessage&) = delete;
 
-    bool Came() const { return ipp_ != nullptr; }
-    // A success status, not a refusal.
+    ipp_t* Get() const { return ipp_; }
+    ipp_t* HandOver() { return std::exchange(ipp_, nullptr); }
+
+    // An answer with a success status, not a refusal.
     bool Succeeded() const { return ipp_ && cups_.statusCode(ipp_) < IPP_STATUS_REDIRECTION_OTHER_SITE; }
     // Any answer short of a failure of the system itself (a job that has
     // ended meanwhile cannot be cancelled, and needs no cancelling).
@@ -306,25 +309,6 @@ public:
         ipp_attribute_t* a = ipp_ ? cups_.findAttribute(ipp_, name, IPP_TAG_INTEGER) : nullptr;
         return a ? cups_.getInteger(a, 0) : 0;
     }
-
-private:
-    const CupsLibrary& cups_;
-    ipp_t* ipp_;
-};
-
-// An IPP request, freed at its end unless handed to the library.
-class IppRequest {
-public:
-    IppRequest(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
-    ~IppRequest()
-    {
-        if (ipp_) cups_.deleteIpp(ipp_);
-    }
-    IppRequest(const IppRequest&) = delete;
-    IppRequest& operator=(const IppRequest&) = delete;
-    ipp_t* Get() const { return ipp_; }
-    // For the library, which frees it.
-    ipp_t* Release() { return std::exchange(ipp_, nullptr); }
 
 private:
     const CupsLibrary& cups_;
@@ -375,7 +359,7 @@ void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByte
                 Connection connection(cups, server, QDeadlineTimer(limits.silence), nullptr);
                 if (connection.Http()) {
                     if (ipp_t* request = JobRequest(cups, IPP_OP_CANCEL_JOB, queue, job)) {
-                        const IppAnswer answer(cups, cups.doRequest(connection.Http(), request, "/jobs/"));
+                        const IppMessage answer(cups, cups.doRequest(connection.Http(), request, "/jobs/"));
                         if (!connection.GaveUp() && answer.Settled()) return;
                     }
                 }
@@ -422,7 +406,7 @@ public:
     // The job, held until it is released, with its name and options.
     bool Create(const QByteArray& title, const std::vector<JobOption>& options)
     {
-        IppRequest request(cups_, QueueRequest(cups_, IPP_OP_CREATE_JOB, queue_));
+        IppMessage request(cups_, QueueRequest(cups_, IPP_OP_CREATE_JOB, queue_));
         if (!request.Get()) return Failed();
         cups_.addString(request.Get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
         cups_.addString(request.Get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
@@ -442,7 +426,7 @@ public:
         connection_->LimitUntil(QDeadlineTimer(limits_.cancelling));
         bool created = false;
         {
-            const IppAnswer answer(cups_, cups_.doRequest(connection_->Http(), request.Release(), resource_.constData()));
+            const IppMessage answer(cups_, cups_.doRequest(connection_->Http(), request.HandOver(), resource_.constData()));
             job_ = answer.Integer("job-id");
             created = answer.Succeeded() && job_ > 0;
         }
@@ -481,7 +465,7 @@ public:
     bool Finish()
     {
         AtJobStep(JobStep::Finishing);
-        const IppAnswer finished(cups_, cups_.getResponse(connection_->Http(), resource_.constData()));
+        const IppMessage finished(cups_, cups_.getResponse(connection_->Http(), resource_.constData()));
         return (!connection_->GaveUp() && finished.Succeeded()) || Failed();
     }
 
@@ -492,7 +476,7 @@ public:
     bool Release()
     {
         AtJobStep(JobStep::Releasing);
-        IppRequest request(cups_, JobRequest(cups_, IPP_OP_RELEASE_JOB, queue_, job_));
+        IppMessage request(cups_, JobRequest(cups_, IPP_OP_RELEASE_JOB, queue_, job_));
         if (!request.Get() || question_.Abandoned()) return Failed();
         static const char kLastByte = '\n';
         // The request's length, its last byte included.
@@ -502,7 +486,7 @@ public:
             return Failed();
         if (cups_.writeRequestData(connection_->Http(), &kLastByte, sizeof kLastByte) != HTTP_STATUS_CONTINUE)
             return Failed();
-        const IppAnswer released(cups_, cups_.getResponse(connection_->Http(), "/jobs/"));
+        const IppMessage released(cups_, cups_.getResponse(connection_->Http(), "/jobs/"));
         return (!connection_->GaveUp() && released.Succeeded()) || Failed();
     }
 
