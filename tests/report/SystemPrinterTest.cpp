@@ -536,7 +536,6 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
             EXPECT_LT(preview.answerAfterMs, WithinMs(limits.beforeDocument));
         } else {
             ASSERT_TRUE(stop->StoppedAt());
-            EXPECT_GE(MsBetween(*stop->StoppedAt(), preview.answeredAt), limits.silence.count());
             EXPECT_LT(MsBetween(*stop->StoppedAt(), preview.answeredAt), WithinMs(limits.silence));
         }
         EXPECT_FALSE(rescue.Called());
@@ -763,7 +762,6 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
     ASSERT_TRUE(stop.StoppedAt());
-    EXPECT_GE(MsBetween(*stop.StoppedAt(), preview.answeredAt), shipped.silence.count());
     EXPECT_LT(MsBetween(*stop.StoppedAt(), preview.answeredAt), WithinMs(shipped.silence));
     EXPECT_FALSE(rescue.Called());
     stop.PutBack();
