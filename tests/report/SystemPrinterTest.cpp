@@ -565,7 +565,7 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 // A print server that takes the document slowly but steadily prints it
 // whole, whether it is reached as one on this machine is (20 KB/s, a
 // document of about 150 KB) or across the network, where the whole document
-// fits in the connection's buffers (60 KB/s, about 300 KB): the silence
+// fits in the connection's buffers (120 KB/s, about 600 KB): the silence
 // limit counts from the last bytes the print system took, not from the
 // program's last write, and the print takes the time the print system takes,
 // several times the silence limit. (A print system across the network on
@@ -584,7 +584,7 @@ TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
     Preview preview;
     for (const auto& [shape, reached, bytesPerSecond, silence, linesOnAPage] :
          {Case{"on this machine", Reached::Locally, 20 * 1024, milliseconds(1000), 450},
-          Case{"across the network", Reached::OverTheNetwork, 60 * 1024, milliseconds(2000), 900}}) {
+          Case{"across the network", Reached::OverTheNetwork, 120 * 1024, milliseconds(2000), 1800}}) {
         SCOPED_TRACE(shape);
         preview::PrintSystemLimits limits = ShortLimits();
         limits.silence = silence;
