@@ -989,6 +989,11 @@ TEST(PrintingAtTheEnd, TheProgramsOwnEndAsksThePrintSupportNothingMore)
     testenv::PrintScheduler scheduler;
     if (!scheduler.Running()) GTEST_SKIP() << "no print scheduler can run here: " << scheduler.Why().toStdString();
     ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    // The program's own end leaves what it holds to the system, its
+    // application object included: a leak check at that exit (a build with
+    // the sanitizers) sees it all.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    const testenv::VariableSet noLeakCheck("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
     QProcess ending;
     StartThisTestAnew(ending, kEnding, QStringLiteral("PrintingAtTheEnd.TheProgramsOwnEndAsksThePrintSupportNothingMore"));
     ASSERT_TRUE(EndedNormally(ending));
