@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -26,8 +27,17 @@ std::vector<Form*>& Collection()
 
 std::function<void()>& LastWindowHandler()
 {
-    static std::function<void()> handler = [] { QCoreApplication::quit(); };
+    static std::function<void()> handler = [] {
+        MarkProgramEnding();
+        QCoreApplication::quit();
+    };
     return handler;
+}
+
+std::atomic<bool>& Ending()
+{
+    static std::atomic<bool> ending{false};
+    return ending;
 }
 
 std::vector<QRect>& AvailableAreasStandIn()
@@ -349,10 +359,7 @@ std::optional<int> PxIfAny(std::optional<double> twips)
 
 std::function<void()>& EndHandler()
 {
-    static std::function<void()> handler = [] {
-        QCoreApplication::exit(0);
-        std::exit(0);
-    };
+    static std::function<void()> handler = ExitProgram;
     return handler;
 }
 
@@ -715,6 +722,16 @@ std::function<void()> SetEndProgramHandler(std::function<void()> handler)
 {
     return std::exchange(EndHandler(), std::move(handler));
 }
+
+void ExitProgram()
+{
+    MarkProgramEnding();
+    QCoreApplication::exit(0);
+    std::exit(0);
+}
+
+bool ProgramEnding() { return Ending(); }
+void MarkProgramEnding() { Ending() = true; }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
 

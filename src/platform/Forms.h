@@ -201,16 +201,27 @@ constexpr int kNotTopMost = -2;
 void SetTopMost(QWidget* window, int insertAfter);
 
 // Called when the last loaded window has been unloaded (the program ends
-// then); the default quits the application's event loop. Returns the handler
-// it replaces.
+// then); the default marks the program ending and quits the application's
+// event loop. Returns the handler it replaces.
 std::function<void()> SetLastWindowHandler(std::function<void()> handler);
 // The handler in force (to set it aside while one window replaces another).
 std::function<void()> GetLastWindowHandler();
 
-// Ends the program at once: no further unload handler runs.
+// Ends the program at once: no further unload handler runs. The handler in
+// force does it: ExitProgram unless another was set.
 void EndProgram();
 // Returns the handler it replaces.
 std::function<void()> SetEndProgramHandler(std::function<void()> handler);
+// The program's own end: marks the program ending, leaves the event loop and
+// exits with code 0 there and then, the application object left as it is.
+[[noreturn]] void ExitProgram();
+
+// Whether the program has begun to end: it has been marked so as its end
+// handler or its last window's handler ended it, or as its application
+// object went. Threads of the program's own ask the libraries that end with
+// it (Qt's print support) nothing from then on.
+bool ProgramEnding();
+void MarkProgramEnding();
 
 // Lets window messages through (a wait loop's body).
 void DoEvents();

@@ -2,18 +2,23 @@
 // time from "印刷" in the preview until the print dialog is shown, and from
 // the dialog's "印刷" until the print has answered, for a print server that
 // takes connections and never answers, a scheduler stopped (SIGSTOP) once the
-// dialog has listed its queues, just before the job is created, once the
+// dialog has listed its queues, just before the job is created, as the
 // document of a report of ordinary size (tens of KB, on its way whole in the
-// connection's buffers) or of a long one (megabytes) has begun to come in,
-// and the scheduler let go again; and what became of each job given up once
-// the scheduler went on (7 cancelled, 9 printed, 3 or 4 still waiting). The
-// program's own time limits are in force. Where the program waits without
-// end, the print system is set right after a minute (the server goes away,
-// the scheduler is let go) and the time says so.
+// connection's buffers) goes, in a long one (megabytes), once the whole
+// document has gone and its answer is awaited, or just as the job is
+// released, and the scheduler let go again; and what became of each job
+// given up once the scheduler went on (7 cancelled, 9 printed, 3 to 5 still
+// waiting or held). Then the time a print server that takes the largest
+// model's report (about 1 MB) slowly but steadily, at 40, 60 and 100 KB/s
+// across the network (127.0.0.1) and at 60 KB/s on this machine (a local
+// socket), takes to print it, and whether it did. The program's own time limits are
+// in force. Where the program waits without end, the print system is set
+// right after a minute (the server goes away, the scheduler is let go) and
+// the time says so.
 // Run by hand: bench_print_answers; prints one figure per line.
 #include "common/Hooks.h"
 #include "common/PrintScheduler.h"
-#include "platform/preview/PrintSystem.h"
+#include "platform/preview/PrintSystemHooks.h"
 #include "report/PreviewWindowSupport.h"
 #include "report/ReportTestSupport.h"
 
@@ -153,20 +158,60 @@ TEST(PrintAnswers, WhenThePrintSystemDoesNotAnswer)
             });
         StoppedScheduler(p.w(), scheduler, "scheduler stopped as the job is created", [] {});
     }
-    {
-        // Once the job is made, as its document goes: whole into the
-        // connection's buffers.
+    // Once the job is made, as its document goes: whole into the
+    // connection's buffers; once it has gone whole; as the job is released.
+    for (const auto& [shape, at] :
+         {std::pair{"stopped as an ordinary document goes", preview::JobStep::Sending},
+          std::pair{"stopped as the answer to it is awaited", preview::JobStep::Finishing},
+          std::pair{"stopped as the job is released", preview::JobStep::Releasing}}) {
         testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
             preview::SetAtJobStep,
-            [&scheduler, once = std::make_shared<std::atomic<bool>>(false)](preview::JobStep step) {
-                if (step == preview::JobStep::Sending && !once->exchange(true)) scheduler.Stop();
+            [&scheduler, at, once = std::make_shared<std::atomic<bool>>(false)](preview::JobStep step) {
+                if (step == at && !once->exchange(true)) scheduler.Stop();
             });
-        StoppedScheduler(p.w(), scheduler, "stopped as an ordinary document goes", [] {});
+        StoppedScheduler(p.w(), scheduler, shape, [] {});
     }
-    reporttest::MakeTheDocumentLong(*p.w()->vsp);
-    StoppedScheduler(p.w(), scheduler, "stopped in a long document", [&] {
-        scheduler.WhenADocumentComes(testenv::PrintScheduler::OnDocument::Stop);
-    });
+    {
+        // At the fourth piece of a long document: the scheduler has begun
+        // to read it.
+        testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+            preview::SetAtJobStep, [&scheduler, pieces = std::make_shared<std::atomic<int>>(0)](preview::JobStep step) {
+                if (step == preview::JobStep::Sending && ++*pieces == 4) scheduler.Stop();
+            });
+        reporttest::MakeTheDocumentLong(*p.w()->vsp);
+        StoppedScheduler(p.w(), scheduler, "stopped in a long document", [] {});
+    }
+}
+
+TEST(PrintAnswers, WhenThePrintSystemTakesTheDocumentSlowly)
+{
+    testenv::PrintScheduler scheduler;
+    if (!scheduler.Running()) GTEST_SKIP() << scheduler.Why().toStdString();
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    ASSERT_TRUE(scheduler.SetDefault(QStringLiteral("Accepting")));
+    testenv::ReportProjectSetup largest;
+    largest.cases = 10;
+    largest.nodes = 300;
+    largest.members = 500;
+    reporttest::PreviewWindow p(largest, ScreenResultsPreview, true);
+    ASSERT_TRUE(p.Open());
+    std::printf("the largest model's report: %d pages\n", p.w()->vsp->PageCount());
+    using Reached = testenv::SlowPrintServer::Reached;
+    for (const auto& [kbPerSecond, reached] :
+         {std::pair{40, Reached::OverTheNetwork}, std::pair{60, Reached::OverTheNetwork},
+          std::pair{100, Reached::OverTheNetwork}, std::pair{60, Reached::Locally}}) {
+        const size_t before = scheduler.Jobs().size();
+        const testenv::SlowPrintServer slow(scheduler, kbPerSecond * 1024, reached);
+        ASSERT_TRUE(slow.Listening());
+        const Times t = PrintOnAccepting(p.w());
+        const QString shape = QStringLiteral("taken at %1 KB/s, %2")
+                                  .arg(kbPerSecond)
+                                  .arg(reached == Reached::Locally ? QStringLiteral("local") : QStringLiteral("TCP"));
+        Line(shape.toUtf8().constData(), "print button to answer", t.answerMs, false, Outcome(t));
+        std::printf("jobs (id:state, 7 cancelled, 9 printed, 3-5 waiting): %s\n",
+                    JobsSince(scheduler, before).toUtf8().constData());
+        std::fflush(stdout);
+    }
 }
 
 }  // namespace

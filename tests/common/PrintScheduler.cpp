@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QThread>
 
 #include <cups/cups.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cerrno>
 #include <cstdio>
 #include <csignal>
@@ -17,7 +17,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/inotify.h>
+#include <sys/un.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -101,7 +101,7 @@ QString SchedulerFolderTemplate()
 
 }  // namespace
 
-PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
+PrintScheduler::PrintScheduler(Settings settings) : dir_(SchedulerFolderTemplate())
 {
     const QString cupsd = Program(QStringLiteral("cupsd"));
     if (cupsd.isEmpty() || Program(QStringLiteral("lpadmin")).isEmpty()) {
@@ -132,10 +132,12 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
         // than stopping its queue.
         WriteText(root + "/conf/cupsd.conf",
                   QStringLiteral("Listen %1\nBrowsing No\nWebInterface No\nLogLevel info\nErrorPolicy abort-job\n"
+                                 "MaxRequestSize %2\n"
                                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                                  "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
                                  "</Policy>\n")
-                      .arg(socket_));
+                      .arg(socket_)
+                      .arg(settings.maxRequestBytes));
     if (!files) {
         why_ = QStringLiteral("cannot write the scheduler's configuration in %1").arg(root);
         return;
@@ -174,7 +176,6 @@ PrintScheduler::PrintScheduler() : dir_(SchedulerFolderTemplate())
 
 PrintScheduler::~PrintScheduler()
 {
-    EndWatch();
     LetGo();
     if (running_) {
         server_.reset();
@@ -270,7 +271,6 @@ void PrintScheduler::Stop()
 
 void PrintScheduler::LetGo()
 {
-    EndWatch();
     if (socketAside_.exchange(false))
         ::rename(QFile::encodeName(socket_ + QStringLiteral(".aside")).constData(), QFile::encodeName(socket_).constData());
     if (!stopped_.exchange(false)) return;
@@ -282,62 +282,11 @@ void PrintScheduler::Continue() const
     if (pid_ > 0) ::kill(static_cast<pid_t>(pid_), SIGCONT);
 }
 
-void PrintScheduler::WhenADocumentComes(OnDocument what)
+void PrintScheduler::MoveSocketAside()
 {
-    EndWatch();
-    if (pid_ <= 0) return;
-    // A document that comes in is written, as it is read, into a file of the
-    // spool named by eight hexadecimal digits; a job's description and its
-    // documents once whole have other names.
-    const int watch = ::inotify_init1(IN_CLOEXEC);
-    const int end = ::eventfd(0, EFD_CLOEXEC);
-    if (watch < 0 || end < 0 ||
-        ::inotify_add_watch(watch, QFile::encodeName(dir_.path() + QStringLiteral("/spool")).constData(), IN_CREATE) < 0) {
-        if (watch >= 0) ::close(watch);
-        if (end >= 0) ::close(end);
-        return;
-    }
-    endWatch_ = end;
-    const auto pid = static_cast<pid_t>(pid_);
-    stopped_ = true;   // let go at the end, whether it came or not
-    watch_ = std::thread([this, watch, end, pid, what] {
-        static const QRegularExpression incoming(QStringLiteral("^[0-9a-f]{8}$"));
-        // Waits for the watch; false once it is to end.
-        auto waitForWatch = [end, watch] {
-            pollfd fds[2] = {{end, POLLIN, 0}, {watch, POLLIN, 0}};
-            for (;;) {
-                const int n = ::poll(fds, 2, -1);
-                if (n < 0 && errno == EINTR) continue;
-                return n > 0 && !(fds[0].revents & POLLIN);
-            }
-        };
-        bool came = false;
-        while (!came && waitForWatch()) {
-            alignas(inotify_event) char buffer[4096];
-            const ssize_t n = ::read(watch, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n && !came;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                came = event->len && incoming.match(QFile::decodeName(event->name)).hasMatch();
-                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-            }
-        }
-        ::close(watch);
-        if (!came) return;
-        ::kill(pid, SIGSTOP);
-        if (what == OnDocument::StopUnreachable &&
-            ::rename(QFile::encodeName(socket_).constData(), QFile::encodeName(socket_ + QStringLiteral(".aside")).constData()) == 0)
-            socketAside_ = true;
-    });
-}
-
-void PrintScheduler::EndWatch()
-{
-    if (!watch_.joinable()) return;
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(endWatch_, &one, sizeof one);
-    watch_.join();
-    ::close(endWatch_);
-    endWatch_ = -1;
+    if (!running_ || socketAside_) return;
+    if (::rename(QFile::encodeName(socket_).constData(), QFile::encodeName(socket_ + QStringLiteral(".aside")).constData()) == 0)
+        socketAside_ = true;
 }
 
 SetRightAfter::SetRightAfter(int ms, std::function<void()> setRight)
@@ -392,6 +341,135 @@ SilentPrintServer::~SilentPrintServer()
 void SilentPrintServer::Close()
 {
     if (const int fd = fd_.exchange(-1); fd >= 0) ::close(fd);
+}
+
+namespace {
+
+sockaddr_un UnixAddress(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), std::min<size_t>(name.size(), sizeof address.sun_path - 1));
+    return address;
+}
+
+// Writes all of `bytes` to `fd`; false when it cannot.
+bool WriteAll(int fd, const char* bytes, ssize_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::send(fd, bytes, static_cast<size_t>(size), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= n;
+    }
+    return true;
+}
+
+}  // namespace
+
+SlowPrintServer::SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond, Reached reached)
+    : scheduler_(scheduler.Socket()), bytesPerSecond_(bytesPerSecond)
+{
+    end_ = ::eventfd(0, EFD_CLOEXEC);
+    int fd = -1;
+    if (reached == Reached::Locally) {
+        socket_ = scheduler.Folder() + QStringLiteral("/slow.sock");
+        fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = UnixAddress(socket_);
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            address_ = QFile::encodeName(socket_);
+    } else {
+        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+            address_ = QStringLiteral("127.0.0.1:%1").arg(ntohs(address.sin_port)).toLatin1();
+    }
+    if (fd < 0 || end_ < 0 || address_.isEmpty() || ::listen(fd, 64) != 0) {
+        if (fd >= 0) ::close(fd);
+        return;
+    }
+    listening_ = fd;
+    accepting_ = std::thread([this] { Accept(); });
+    server_.emplace("CUPS_SERVER", address_);
+    threadServerBefore_ = cupsServer();
+    cupsSetServer(address_.constData());
+}
+
+SlowPrintServer::~SlowPrintServer()
+{
+    if (end_ >= 0) {
+        const uint64_t one = 1;
+        [[maybe_unused]] const ssize_t written = ::write(end_, &one, sizeof one);
+    }
+    if (accepting_.joinable()) accepting_.join();
+    for (std::thread& t : passing_) t.join();
+    if (Listening()) {
+        server_.reset();
+        cupsSetServer(threadServerBefore_.constData());
+        ::close(listening_);
+        if (!socket_.isEmpty()) ::unlink(QFile::encodeName(socket_).constData());
+    }
+    if (end_ >= 0) ::close(end_);
+}
+
+void SlowPrintServer::Accept()
+{
+    for (;;) {
+        pollfd fds[2] = {{end_, POLLIN, 0}, {listening_, POLLIN, 0}};
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (fds[0].revents & POLLIN) return;
+        const int client = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0) continue;
+        const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_un address = UnixAddress(scheduler_);
+        if (server < 0 || ::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(client);
+            if (server >= 0) ::close(server);
+            continue;
+        }
+        std::lock_guard lock(mutex_);
+        passing_.emplace_back([this, client, server] { Pass(client, server); });
+    }
+}
+
+void SlowPrintServer::Pass(int client, int server)
+{
+    // The client's bytes go at the pace set, counted from the connection's
+    // start; the scheduler's as they come.
+    QElapsedTimer since;
+    since.start();
+    qint64 passed = 0;
+    char buffer[4096];
+    for (bool open = true; open;) {
+        const qint64 allowed = std::min<qint64>(bytesPerSecond_ * since.nsecsElapsed() / 1000000000 - passed,
+                                                sizeof buffer);
+        pollfd fds[3] = {{end_, POLLIN, 0}, {server, POLLIN, 0}, {client, short(allowed > 0 ? POLLIN : 0), 0}};
+        if (::poll(fds, 3, allowed > 0 ? -1 : 10) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (fds[0].revents & POLLIN) break;
+        if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
+            open = n > 0 && WriteAll(client, buffer, n);
+        }
+        if (open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            const ssize_t n = ::recv(client, buffer, static_cast<size_t>(allowed), 0);
+            open = n > 0 && WriteAll(server, buffer, n);
+            if (n > 0) passed += n;
+        }
+    }
+    ::close(client);
+    ::close(server);
 }
 
 }  // namespace testenv

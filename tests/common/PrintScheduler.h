@@ -26,7 +26,12 @@ namespace testenv {
 
 class PrintScheduler {
 public:
-    PrintScheduler();
+    struct Settings {
+        // The largest request it takes, document included (0: any).
+        qint64 maxRequestBytes = 0;
+    };
+    explicit PrintScheduler(Settings settings);
+    PrintScheduler() : PrintScheduler(Settings{}) {}
     ~PrintScheduler();
     PrintScheduler(const PrintScheduler&) = delete;
     PrintScheduler& operator=(const PrintScheduler&) = delete;
@@ -66,20 +71,17 @@ public:
     void LetGo();
     // Lets it go from any thread, as SetRightAfter does.
     void Continue() const;
+    // Moves its socket aside until it is let go: a new connection fails at
+    // once, the ones it has stay. It may be called from any thread.
+    void MoveSocketAside();
 
-    // What the scheduler does once a document begins to come in, before it
-    // has read it whole (a document that fits in the connection's buffers
-    // may already be on its way whole).
-    enum class OnDocument {
-        Stop,              // stops until it is let go
-        StopUnreachable,   // stops, and its socket is moved aside until it
-                           // is let go: a new connection fails at once
-    };
-    void WhenADocumentComes(OnDocument what);
+    // Where it listens.
+    QString Socket() const { return socket_; }
+    // A folder of its own for the test's files beside it.
+    QString Folder() const { return dir_.path(); }
 
 private:
     bool Run(const QString& program, const QStringList& arguments, QString* error) const;
-    void EndWatch();
 
     QTemporaryDir dir_;
     QString socket_;
@@ -89,11 +91,43 @@ private:
     std::optional<VariableSet> server_;   // CUPS_SERVER, while it runs
     qint64 pid_ = 0;
     std::atomic<bool> stopped_{false};
-    // The watch of WhenADocumentComes: its thread and the descriptor that
-    // ends it; whether the socket has been moved aside.
-    std::thread watch_;
-    int endWatch_ = -1;
     std::atomic<bool> socketAside_{false};
+};
+
+// A print server that takes what its clients send slowly, at `bytesPerSecond`
+// at most, as one behind a slow link or slow to read does: a socket of the
+// test's own that passes each connection on to the scheduler, the client's
+// bytes at that pace, the scheduler's as they come. Reached as a print
+// system on this machine is (a local socket beside the scheduler's, whose
+// buffers hold little) or as one across the network is (127.0.0.1, whose
+// buffers may hold megabytes). While it lives, this process, the thread that
+// made it included, and the programs it starts ask it (CUPS_SERVER); the
+// print system in force before comes back at its end.
+class SlowPrintServer {
+public:
+    enum class Reached { Locally, OverTheNetwork };
+    SlowPrintServer(const PrintScheduler& scheduler, qint64 bytesPerSecond, Reached reached);
+    ~SlowPrintServer();
+    SlowPrintServer(const SlowPrintServer&) = delete;
+    SlowPrintServer& operator=(const SlowPrintServer&) = delete;
+
+    bool Listening() const { return listening_ >= 0; }
+
+private:
+    void Accept();
+    void Pass(int client, int server);
+
+    QString scheduler_;
+    QByteArray address_;   // as CUPS_SERVER names it
+    QString socket_;       // a local socket's path
+    qint64 bytesPerSecond_;
+    int listening_ = -1;
+    int end_ = -1;   // written to when it ends
+    std::thread accepting_;
+    std::mutex mutex_;
+    std::vector<std::thread> passing_;
+    std::optional<VariableSet> server_;
+    QByteArray threadServerBefore_;
 };
 
 // Calls `setRight` from a thread of its own after `ms` milliseconds, unless

@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -259,7 +258,7 @@ TEST(PreviewPrint, PagesGoToTheChosenPrinterInOneJob)
     // What a system printer that names A4 as Qt does gets: the pages of the
     // range, each in its own orientation, and the job's options, which
     // follow the last page.
-    const preview::JobPrinter printer{QStringLiteral("Office"), QPageSize(QPageSize::A4), QPrinter::DuplexNone};
+    const preview::JobPrinter printer{QStringLiteral("Office"), QPageSize(QPageSize::A4), preview::DefaultSides::One};
     std::vector<preview::JobOption> options;
     QByteArray pdf;
     ASSERT_TRUE(preview::DrawPrintJob(printer, b.CurrentDocument(), 2, 3, pdf, options));
@@ -306,21 +305,22 @@ TEST(PreviewPrint, TheJobTakesThePrintersA4SheetAndSides)
     BuildThreePages(b);   // portrait, landscape, portrait
     std::vector<preview::JobOption> options;
     QByteArray pdf;
-    EXPECT_FALSE(preview::DrawPrintJob({QStringLiteral("Plotter"), QPageSize(), QPrinter::DuplexNone},
+    EXPECT_FALSE(preview::DrawPrintJob({QStringLiteral("Plotter"), QPageSize(), preview::DefaultSides::One},
                                        b.CurrentDocument(), 1, 1, pdf, options));
+    using preview::DefaultSides;
     struct Sides {
-        QPrinter::DuplexMode duplex;
+        DefaultSides printer;
         int last;
         QByteArray sides;
     };
-    for (const auto& [duplex, last, sides] :
-         {Sides{QPrinter::DuplexAuto, 1, "two-sided-long-edge"}, Sides{QPrinter::DuplexAuto, 2, "two-sided-short-edge"},
-          Sides{QPrinter::DuplexShortSide, 1, "two-sided-short-edge"}, Sides{QPrinter::DuplexLongSide, 2, "two-sided-long-edge"},
-          Sides{QPrinter::DuplexNone, 2, "one-sided"}}) {
-        ASSERT_TRUE(preview::DrawPrintJob({QStringLiteral("Office"), a4Named, duplex}, b.CurrentDocument(), 1, last, pdf,
+    for (const auto& [printer, last, sides] :
+         {Sides{DefaultSides::BothAsTurned, 1, "two-sided-long-edge"}, Sides{DefaultSides::BothAsTurned, 2, "two-sided-short-edge"},
+          Sides{DefaultSides::BothShortEdge, 1, "two-sided-short-edge"}, Sides{DefaultSides::BothLongEdge, 2, "two-sided-long-edge"},
+          Sides{DefaultSides::One, 2, "one-sided"}}) {
+        ASSERT_TRUE(preview::DrawPrintJob({QStringLiteral("Office"), a4Named, printer}, b.CurrentDocument(), 1, last, pdf,
                                           options));
         EXPECT_EQ(options[0], (preview::JobOption{"media", "A4"}));
-        EXPECT_EQ(options[1], (preview::JobOption{"sides", sides})) << duplex << " " << last;
+        EXPECT_EQ(options[1], (preview::JobOption{"sides", sides})) << static_cast<int>(printer) << " " << last;
     }
 }
 

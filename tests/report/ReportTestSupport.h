@@ -95,18 +95,17 @@ public:
 };
 
 // Replaces the document `vsp` shows by one of as many pages, each full of
-// lines drawn at random: megabytes as a print job's document, which a print
-// scheduler reads in many pieces.
-inline void MakeTheDocumentLong(preview::PreviewWidget& vsp)
+// lines drawn at random (`linesOnAPage`): with the most, megabytes as a print
+// job's document, which a print scheduler reads in many pieces.
+inline void MakeTheDocumentLong(preview::PreviewWidget& vsp, int linesOnAPage = 8000)
 {
-    constexpr int kLinesOnAPage = 8000;
     const int pages = vsp.PageCount();
     std::mt19937 random(7);
     std::uniform_real_distribution<double> x(1000, 10000), y(1000, 15000);
     vsp.StartDocument();
     for (int page = 0; page < pages; ++page) {
         if (page > 0) vsp.NewPage();
-        for (int i = 0; i < kLinesOnAPage; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
+        for (int i = 0; i < linesOnAPage; ++i) vsp.DrawLine(x(random), y(random), x(random), y(random));
     }
     vsp.EndDocument();
 }

@@ -11,9 +11,11 @@
 #include "common/PrintScheduler.h"
 #include "common/Probe.h"
 #include "common/ReportProject.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "platform/preview/PreviewWidget.h"
+#include "platform/preview/PrintSystemHooks.h"
 #include "platform/preview/Printing.h"
 #include "report/frmPrintInfoSetUp.h"
 
@@ -45,6 +47,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 using reporttest::PreviewWindow;
@@ -53,6 +56,23 @@ using testenv::FilesIn;
 namespace {
 
 const QString kPrintError = QStringLiteral("message=exclamation|印刷中にエラーが発生しました。");
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// What a bound on the program's answer allows beyond the limit in force and
+// the program's own margin: the delays of a busy machine, whose every core
+// runs something else beside the test.
+constexpr milliseconds kTolerance{2000};
+
+// The longest the program may take to answer once `limit` began to run: the
+// limit, the margin the window thread waits beyond it, and the tolerance.
+qint64 WithinMs(milliseconds limit) { return (limit + preview::kWindowThreadMargin + kTolerance).count(); }
+
+qint64 MsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration_cast<milliseconds>(to - from).count();
+}
 
 // One page as poppler reads it: its size ("595 x 842 pts (A4)") and its text.
 struct PrintedPage {
@@ -160,6 +180,7 @@ struct Preview {
         clock.start();
         p.w()->cmdPrint->click();
         answerAfterMs = clock.elapsed();
+        answeredAt = Clock::now();
     }
     QString Footer(int page) const { return p.w()->vsp->CurrentDocument().pages[page - 1].settings.footerText; }
 
@@ -170,6 +191,7 @@ struct Preview {
     // and from the dialog's "印刷" (or from the preview's when the dialog
     // was cancelled) until the program answered.
     qint64 dialogAfterMs = -1, answerAfterMs = -1;
+    Clock::time_point answeredAt;   // when the program answered
 };
 
 // A wait for the print system that has not ended by then waits without end:
@@ -181,12 +203,47 @@ constexpr int kSetRightAfterMs = 40000;
 preview::PrintSystemLimits ShortLimits()
 {
     preview::PrintSystemLimits limits;
-    limits.listing = std::chrono::milliseconds(2000);
-    limits.beforeDocument = std::chrono::milliseconds(4000);
-    limits.silence = std::chrono::milliseconds(2000);
-    limits.cancelling = std::chrono::milliseconds(30000);
+    limits.listing = milliseconds(2000);
+    limits.beforeDocument = milliseconds(4000);
+    limits.silence = milliseconds(2000);
+    limits.cancelling = milliseconds(30000);
     return limits;
 }
+
+// Stops the scheduler at a step of a print job of the program's own, the
+// `nth` time a job comes to it, and notes when; with its socket moved aside
+// too where it is to be unreachable, so that a new connection fails at once.
+class StopAtStep {
+public:
+    StopAtStep(testenv::PrintScheduler& scheduler, preview::JobStep step, int nth = 1, bool unreachable = false)
+        : shared_(std::make_shared<Shared>()),
+          hook_(preview::SetAtJobStep, [&scheduler, step, nth, unreachable, shared = shared_](preview::JobStep at) {
+              if (at != step || ++shared->came != nth) return;
+              scheduler.Stop();
+              if (unreachable) scheduler.MoveSocketAside();
+              std::lock_guard lock(shared->mutex);
+              shared->stoppedAt = Clock::now();
+          })
+    {
+    }
+    // When it stopped the scheduler, if it did.
+    std::optional<Clock::time_point> StoppedAt() const
+    {
+        std::lock_guard lock(shared_->mutex);
+        return shared_->stoppedAt;
+    }
+    // The job's steps go on untouched from now.
+    void PutBack() { hook_.PutBack(); }
+
+private:
+    struct Shared {
+        std::atomic<int> came{0};
+        std::mutex mutex;
+        std::optional<Clock::time_point> stoppedAt;
+    };
+    std::shared_ptr<Shared> shared_;
+    testenv::HookFor<std::function<void(preview::JobStep)>> hook_;
+};
 
 // What the user sees while the window thread waits for the print system,
 // looked at once after `afterMs`: whether the hourglass shows, and whether
@@ -359,8 +416,8 @@ TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
         preview.Print({QStringLiteral("Accepting")});
         EXPECT_FALSE(rescue.Called());
         EXPECT_EQ(preview.printers, QStringList{frmPrintInfoSetUp::PdfDestination()});
-        EXPECT_GE(preview.dialogAfterMs, 0);
-        EXPECT_LT(preview.dialogAfterMs, 15000);
+        EXPECT_GE(preview.dialogAfterMs, ShortLimits().listing.count());
+        EXPECT_LT(preview.dialogAfterMs, WithinMs(ShortLimits().listing));
         EXPECT_TRUE(seen.looked);
         EXPECT_TRUE(seen.hourglass);
         EXPECT_TRUE(seen.Repainted());
@@ -383,7 +440,8 @@ TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
     EXPECT_TRUE(closeAsked);
     EXPECT_TRUE(preview.p.w()->isVisible());
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-    EXPECT_LT(preview.answerAfterMs, 30000);
+    EXPECT_GE(preview.answerAfterMs, ShortLimits().beforeDocument.count());
+    EXPECT_LT(preview.answerAfterMs, WithinMs(ShortLimits().beforeDocument));
     EXPECT_FALSE(rescue->Called());
     rescue.reset();
     EXPECT_EQ(preview.Footer(4), footer);
@@ -407,22 +465,26 @@ enum class StopAt {
     JobCreation,               // just as the job is created
     OrdinaryDocument,          // as a report of ordinary size goes
     LongDocumentUnreachable,   // in a long document, its socket moved aside
+    DocumentsAnswer,           // the whole document gone, its answer awaited
+    Release,                   // just as the job is released
 };
 
 // The scheduler stops (a hung or paused one): once the dialog has listed its
-// queues; just as the job is created; once the document of a report of
-// ordinary size (tens of KB, whose writes all go into the connection's
-// buffers) is on its way whole; or in a long document (megabytes), its
-// socket moved aside so that the first tries to cancel the job fail. Each
-// print fails with the print error within its limits, and the preview keeps
-// its document. Let go again, the scheduler prints none of the jobs given
-// up: each is cancelled, one it creates only after the print was given up
-// included, with no document sent to it. The next print goes through, and
-// nothing of the prints is left in the temporary folder or the working
-// folder.
+// queues; just as the job is created; as the document of a report of
+// ordinary size goes (tens of KB: it goes whole into the connection's
+// buffers, and the scheduler holds it whole once let go); in a long document
+// (megabytes), its socket moved aside so that the first tries to cancel the
+// job fail; once the whole document has gone and its answer is awaited; or
+// just as the job is released. Each print fails with the print error within
+// its limit, counted from the print before the document and from the stop
+// after, and the preview keeps its document. Let go again, the scheduler
+// prints none of the jobs given up: each stays held until it is cancelled,
+// one it creates only after the print was given up included, and nothing
+// comes out of the printer. The next print goes through, and nothing of the
+// prints is left in the temporary folder or the working folder.
 TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 {
-    using OnDocument = testenv::PrintScheduler::OnDocument;
+    using preview::JobStep;
     struct Case {
         const char* shape;
         StopAt at;
@@ -430,23 +492,30 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
     Preview preview;
     const QStringList workBefore = FilesIn();
     const QString footer = preview.Footer(4);
+    const QString printed = scheduler.Output(QStringLiteral("Accepting"));
+    const preview::PrintSystemLimits limits = ShortLimits();
     for (const auto& [shape, at] : {Case{"stopped after the listing", StopAt::AfterTheListing},
                                     Case{"stopped as the job is created", StopAt::JobCreation},
                                     Case{"stopped as an ordinary document goes", StopAt::OrdinaryDocument},
+                                    Case{"stopped as the document's answer is awaited", StopAt::DocumentsAnswer},
+                                    Case{"stopped as the job is released", StopAt::Release},
                                     Case{"stopped in a long document, unreachable", StopAt::LongDocumentUnreachable}}) {
         SCOPED_TRACE(shape);
-        testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+        testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
         const size_t jobsBefore = scheduler.Jobs().size();
+        QFile::remove(printed);
         const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
-        // The scheduler stops just before the job is created, or just before
-        // the document goes, which then goes whole into the connection's
-        // buffers.
-        testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
-            preview::SetAtJobStep, [this, at](preview::JobStep step) {
-                if ((at == StopAt::JobCreation && step == preview::JobStep::Creating) ||
-                    (at == StopAt::OrdinaryDocument && step == preview::JobStep::Sending))
-                    scheduler.Stop();
-            });
+        // In the long document, at its fourth piece: the first ones have
+        // gone into the connection's buffers, and the scheduler has begun to
+        // read them.
+        const JobStep step = at == StopAt::JobCreation        ? JobStep::Creating
+                             : at == StopAt::DocumentsAnswer ? JobStep::Finishing
+                             : at == StopAt::Release         ? JobStep::Releasing
+                                                             : JobStep::Sending;
+        std::optional<StopAtStep> stop;
+        if (at != StopAt::AfterTheListing)
+            stop.emplace(scheduler, step, at == StopAt::LongDocumentUnreachable ? 4 : 1,
+                         at == StopAt::LongDocumentUnreachable);
         if (at == StopAt::LongDocumentUnreachable) reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
         const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
         // After the listing, pages 3 to 5 numbered from 10: the preview gets
@@ -455,20 +524,29 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
                                                               : Request{QStringLiteral("Accepting")};
         preview.Print(request, [this, at] {
             if (at == StopAt::AfterTheListing) scheduler.Stop();
-            if (at == StopAt::LongDocumentUnreachable) scheduler.WhenADocumentComes(OnDocument::StopUnreachable);
         });
         if (at == StopAt::AfterTheListing)
             EXPECT_EQ(preview.Footer(4), footer);
         else
             EXPECT_EQ(preview.p.w()->vsp->CurrentDocument(), shown);
         EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-        EXPECT_LT(preview.answerAfterMs, 30000);
+        // Before the document, the limit runs from the print; from the job's
+        // creation on, from the stop, after which the scheduler takes nothing.
+        if (at == StopAt::AfterTheListing || at == StopAt::JobCreation) {
+            EXPECT_LT(preview.answerAfterMs, WithinMs(limits.beforeDocument));
+        } else {
+            ASSERT_TRUE(stop->StoppedAt());
+            EXPECT_LT(MsBetween(*stop->StoppedAt(), preview.answeredAt), WithinMs(limits.silence));
+        }
         EXPECT_FALSE(rescue.Called());
         EXPECT_TRUE(preview.p.w()->isEnabled());
 
-        atStep.PutBack();
+        if (stop) stop->PutBack();
         shortLimits.PutBack();
         scheduler.LetGo();
+        // The job given up ends cancelled, with nothing printed.
+        ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+        EXPECT_FALSE(QFile::exists(printed));
         preview.Print({QStringLiteral("Accepting")});
         EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
         ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
@@ -484,6 +562,125 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
     }
 }
 
+// A print server that takes the document slowly but steadily prints it
+// whole, whether it is reached as one on this machine is (20 KB/s, a
+// document of about 150 KB) or across the network, where the whole document
+// fits in the connection's buffers (120 KB/s, about 600 KB): the silence
+// limit counts from the last bytes the print system took, not from the
+// program's last write, and the print takes the time the print system takes,
+// several times the silence limit. (A print system across the network on
+// this machine's loopback takes bytes in pieces of up to 64 KB, and says so
+// only then: the limit there is longer than such a piece takes.)
+TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
+{
+    using Reached = testenv::SlowPrintServer::Reached;
+    struct Case {
+        const char* shape;
+        Reached reached;
+        qint64 bytesPerSecond;
+        milliseconds silence;   // less than what lies in the buffers takes
+        int linesOnAPage;
+    };
+    Preview preview;
+    for (const auto& [shape, reached, bytesPerSecond, silence, linesOnAPage] :
+         {Case{"on this machine", Reached::Locally, 20 * 1024, milliseconds(1000), 450},
+          Case{"across the network", Reached::OverTheNetwork, 120 * 1024, milliseconds(2000), 1800}}) {
+        SCOPED_TRACE(shape);
+        preview::PrintSystemLimits limits = ShortLimits();
+        limits.silence = silence;
+        const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
+        reporttest::MakeTheDocumentLong(*preview.p.w()->vsp, linesOnAPage);
+        const QString exported = testenv::MakeDir(QStringLiteral("export")) + QStringLiteral("/report.pdf");
+        ASSERT_TRUE(preview::ExportPdf(preview.p.w()->vsp->CurrentDocument(), exported));
+        const size_t jobsBefore = scheduler.Jobs().size();
+        const testenv::SlowPrintServer slow(scheduler, bytesPerSecond, reached);
+        ASSERT_TRUE(slow.Listening());
+        const testenv::SetRightAfter rescue(kSetRightAfterMs, [] {});
+        preview.Print({QStringLiteral("Accepting")});
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
+        EXPECT_FALSE(rescue.Called());
+        EXPECT_GT(preview.answerAfterMs, 2 * silence.count());
+        ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + 1) << Log();
+        EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
+        EXPECT_EQ(PagesOf(scheduler.Output(QStringLiteral("Accepting"))).size(), PagesOf(exported).size());
+    }
+}
+
+// A print system that refuses the document once it has accepted the job (a
+// document larger than it takes) makes the print fail with the print error:
+// the job is cancelled, and nothing comes out of the printer.
+TEST(SystemPrinterRefusingDocuments, ADocumentRefusedAfterTheJobIsAFailedPrint)
+{
+    testenv::PrintScheduler scheduler({.maxRequestBytes = 16 * 1024});
+    if (!scheduler.Running()) GTEST_SKIP() << "no print scheduler can run here: " << scheduler.Why().toStdString();
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+    Preview preview;
+    const QString footer = preview.Footer(4);
+    const testenv::SetRightAfter rescue(kSetRightAfterMs, [] {});
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+    EXPECT_FALSE(rescue.Called());
+    EXPECT_EQ(preview.Footer(4), footer);
+    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << scheduler.Log().right(3000).toStdString();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << scheduler.Log().right(3000).toStdString();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << scheduler.Log().right(3000).toStdString();
+    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+}
+
+// A job given up on a print system that stays unreachable is tried to be
+// cancelled over the whole cancelling limit in force, not once: a try comes
+// at its end still, and the first try that reaches the system again cancels
+// the job, which has stayed held meanwhile and printed nothing.
+TEST_F(SystemPrinter, AJobGivenUpIsTriedToBeCancelledOverTheCancellingLimit)
+{
+    using preview::JobStep;
+    preview::PrintSystemLimits limits = ShortLimits();
+    limits.cancelling = milliseconds(6000);
+    const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
+    // How near the end of the limit a try must come.
+    static constexpr milliseconds kNearTheEnd{2000};
+    struct Tries {
+        std::mutex mutex;
+        std::optional<Clock::time_point> first, reachedAt;
+        QSemaphore reached;
+    };
+    const auto tries = std::make_shared<Tries>();
+    const testenv::HookFor<std::function<void(JobStep)>> atStep(
+        preview::SetAtJobStep, [this, tries, limits](JobStep step) {
+            if (step == JobStep::Sending) {
+                scheduler.Stop();
+                scheduler.MoveSocketAside();
+                return;
+            }
+            if (step != JobStep::Cancelling) return;
+            std::lock_guard lock(tries->mutex);
+            const Clock::time_point now = Clock::now();
+            if (!tries->first) tries->first = now;
+            // Near the end of the limit, this try reaches the system.
+            if (!tries->reachedAt && now - *tries->first >= limits.cancelling - kNearTheEnd) {
+                tries->reachedAt = now;
+                scheduler.LetGo();
+                tries->reached.release();
+            }
+        });
+    const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.LetGo(); });
+    Preview preview;
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+    ASSERT_TRUE(tries->reached.tryAcquire(1, static_cast<int>(WithinMs(limits.cancelling))))
+        << "no try near the end of the cancelling limit";
+    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
+    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+    EXPECT_FALSE(rescue.Called());
+}
+
 // A report project of two cases in a folder of its own, "project".
 QString ReportOfTwoCases()
 {
@@ -494,17 +691,25 @@ QString ReportOfTwoCases()
     return dir;
 }
 
-// The program's own limits, not shorter ones of a test's. A print server
-// that falls silent once the dialog has listed its queues gives the print
-// error within 30 s of the dialog's "印刷"; meanwhile a copy of the program
-// (the probe) that has that server as its print system from its start shows
-// the dialog within 15 s, with "PDF ファイル" alone. A scheduler that stops
-// as a report of ordinary size goes gives the print error within 30 s too,
-// and let go again, it prints nothing of it: the job is cancelled.
+// The program's own limits, not shorter ones of a test's, are the ones the
+// README states: the printers listed within 10 s, the questions before the
+// document within 20 s, 10 s of silence once the job is made, and a job
+// given up tried to be cancelled for 15 minutes. A print server that falls
+// silent once the dialog has listed its queues gives the print error within
+// the limit before the document; meanwhile a copy of the program (the
+// probe) that has that server as its print system from its start shows the
+// dialog within the listing limit, with "PDF ファイル" alone. A scheduler
+// that stops as a report of ordinary size goes gives the print error within
+// the silence limit of the stop, and let go again, it prints nothing of it:
+// the job is cancelled.
 TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
 {
     using testenv::Matching;
     using testenv::Value;
+    using std::chrono::minutes;
+    using std::chrono::seconds;
+    const preview::PrintSystemLimits shipped = preview::CurrentPrintSystemLimits();
+    EXPECT_EQ(shipped, (preview::PrintSystemLimits{seconds(10), seconds(20), seconds(10), minutes(15)}));
     const QString dir = ReportOfTwoCases();
     ASSERT_TRUE(reg::Sync());
     // The copy has settings of its own: this program's preview marks the
@@ -540,43 +745,45 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
             EXPECT_TRUE(copyStarted.tryAcquire(1, 2 * kSetRightAfterMs));
         });
         EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-        EXPECT_LT(preview.answerAfterMs, 30000);
+        EXPECT_GE(preview.answerAfterMs, shipped.beforeDocument.count());
+        EXPECT_LT(preview.answerAfterMs, WithinMs(shipped.beforeDocument));
         EXPECT_FALSE(rescue->Called());
         ASSERT_TRUE(copy->wait(2 * kSetRightAfterMs));
         EXPECT_EQ(Value(copyOpened, QStringLiteral("pages")), QStringLiteral("5")) << copyOpened.join(u'\n').toStdString();
         EXPECT_EQ(Value(copySaid, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"))
             << copySaid.join(u'\n').toStdString();
-        EXPECT_LT(copyMs, 15000);
+        EXPECT_GE(copyMs, shipped.listing.count());
+        EXPECT_LT(copyMs, WithinMs(shipped.listing));
         EXPECT_FALSE(rescue->Called());
     }
 
     const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
-    const testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
-        preview::SetAtJobStep, [this](preview::JobStep step) {
-            if (step == preview::JobStep::Sending) scheduler.Stop();
-        });
+    StopAtStep stop(scheduler, preview::JobStep::Sending);
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-    EXPECT_LT(preview.answerAfterMs, 30000);
+    ASSERT_TRUE(stop.StoppedAt());
+    EXPECT_LT(MsBetween(*stop.StoppedAt(), preview.answeredAt), WithinMs(shipped.silence));
     EXPECT_FALSE(rescue.Called());
+    stop.PutBack();
     scheduler.LetGo();
     ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
     const auto jobs = scheduler.Jobs();
     ASSERT_EQ(jobs.size(), 1u) << Log();
     EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
+    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
 }
 
-// A document that the print system takes slowly, each piece answered well
+// A document that the program hands over slowly, each piece taken well
 // within the silence limit, may take longer than the limit of the questions
-// before the document: each step the system answers gives the print more
+// before the document: each piece the system takes gives the print more
 // time, and it goes through.
 TEST_F(SystemPrinter, ASlowDocumentThatKeepsComingIsPrinted)
 {
     preview::PrintSystemLimits limits = ShortLimits();
-    limits.beforeDocument = std::chrono::milliseconds(3000);
-    limits.silence = std::chrono::milliseconds(3000);
+    limits.beforeDocument = milliseconds(3000);
+    limits.silence = milliseconds(3000);
     const testenv::HookFor<preview::PrintSystemLimits> slowLimits(preview::SetPrintSystemLimits, limits);
-    // The first twelve pieces each come 500 ms after the one before: 6 s in
+    // The first twelve pieces each go 500 ms after the one before: 6 s in
     // all, beyond the 3 s before the document and the margin beyond it.
     const testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
         preview::SetAtJobStep, [pieces = std::make_shared<std::atomic<int>>(0)](preview::JobStep step) {
@@ -621,7 +828,7 @@ TEST_F(SystemPrinter, TheDefaultPrinterNeedNotBeTheFirstListed)
 // the start page given, and says when that printer is not listed; a failed
 // print gives its message. With a print server that never answers and the
 // program's own limits in force, the dialog lists "PDF ファイル" alone within
-// 15 s of "印刷".
+// the listing limit of "印刷".
 TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
 {
     using testenv::Matching;
@@ -658,7 +865,7 @@ TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
     QElapsedTimer clock;
     clock.start();
     const QStringList out = copy.Run(QStringLiteral("print:Accepting"));
-    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_LT(clock.elapsed(), WithinMs(preview::CurrentPrintSystemLimits().listing));
     EXPECT_EQ(Value(out, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"));
     EXPECT_EQ(Value(out, QStringLiteral("printer")), QStringLiteral("missing"));
     EXPECT_FALSE(copy.Ended());
@@ -688,6 +895,18 @@ void StartThisTestAnew(QProcess& process, const char* variable, const QString& t
     process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + test});
 }
 
+// Waits for this test program started anew to end, normally and with code 0;
+// false, with it killed, when it has not ended within a minute.
+bool EndedNormally(QProcess& process)
+{
+    const bool ended = process.waitForFinished(60000);
+    if (!ended) process.kill();
+    EXPECT_TRUE(ended) << "the program does not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    return ended;
+}
+
 // The program ends normally while a question to the print system is still
 // unanswered: it does not wait for the answer, and the thread that still
 // waits for it does not make it abort. The question is asked by this test
@@ -706,11 +925,8 @@ TEST(PrintingAtTheEnd, TheProgramEndsWithAQuestionUnanswered)
     ASSERT_TRUE(silent.Listening());
     QProcess asking;
     StartThisTestAnew(asking, kAsking, QStringLiteral("PrintingAtTheEnd.TheProgramEndsWithAQuestionUnanswered"));
-    const bool ended = asking.waitForFinished(60000);
-    if (!ended) asking.kill();
-    ASSERT_TRUE(ended) << "the program waits for the print system at its end";
-    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(asking.exitCode(), 0);
+    // Else it waits for the print system at its end.
+    ASSERT_TRUE(EndedNormally(asking));
     EXPECT_TRUE(asking.readAllStandardOutput().contains("unanswered"));
 }
 
@@ -746,11 +962,44 @@ TEST(PrintingAtTheEnd, TheProgramEndsAsAPrintersDescriptionComes)
         if (asking.waitForReadyRead(1000)) said += asking.readAllStandardOutput();
     EXPECT_TRUE(said.contains("ending")) << said.toStdString();
     scheduler.LetGo();
-    const bool ended = asking.waitForFinished(60000);
-    if (!ended) asking.kill();
-    ASSERT_TRUE(ended) << "the program does not end";
-    EXPECT_EQ(asking.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(asking.exitCode(), 0);
+    EndedNormally(asking);
+}
+
+// The program ends as it does when the user leaves it: through its own end
+// handler, which exits there and then, the application object left as it
+// is. From then on Qt's print support is asked nothing: a print that comes
+// as the program ends fails at once and reaches no print system. The end
+// comes in this test program started anew; the print comes as it exits.
+TEST(PrintingAtTheEnd, TheProgramsOwnEndAsksThePrintSupportNothingMore)
+{
+    const char* const kEnding = "ZELKOVA_TEST_PRINT_AS_IT_ENDS";
+    if (qEnvironmentVariableIsSet(kEnding)) {
+        static preview::DocumentBuilder document;
+        document.StartDocument();
+        document.PrintParagraph(QStringLiteral("one"));
+        document.EndDocument();
+        std::atexit([] {
+            preview::SystemPrintTarget system;
+            const bool printed = system.Print(document.CurrentDocument(), 1, 1, QStringLiteral("Accepting"));
+            std::printf("%s\n", printed ? "printed as it ended" : "refused as it ended");
+            std::fflush(stdout);
+        });
+        forms::ExitProgram();
+    }
+    testenv::PrintScheduler scheduler;
+    if (!scheduler.Running()) GTEST_SKIP() << "no print scheduler can run here: " << scheduler.Why().toStdString();
+    ASSERT_TRUE(scheduler.AddQueue(QStringLiteral("Accepting"), true));
+    // The program's own end leaves what it holds to the system, its
+    // application object included: a leak check at that exit (a build with
+    // the sanitizers) sees it all.
+    const QByteArray sanitizer = qgetenv("ASAN_OPTIONS");
+    const testenv::VariableSet noLeakCheck("ASAN_OPTIONS", sanitizer + (sanitizer.isEmpty() ? "" : ":") + "detect_leaks=0");
+    QProcess ending;
+    StartThisTestAnew(ending, kEnding, QStringLiteral("PrintingAtTheEnd.TheProgramsOwnEndAsksThePrintSupportNothingMore"));
+    ASSERT_TRUE(EndedNormally(ending));
+    const QByteArray said = ending.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("refused as it ended")) << said.toStdString();
+    EXPECT_TRUE(scheduler.Jobs().empty()) << scheduler.Log().right(3000).toStdString();
 }
 
 }  // namespace

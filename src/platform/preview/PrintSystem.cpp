@@ -1,13 +1,18 @@
 #include "platform/preview/PrintSystem.h"
 
-#include "platform/Ui.h"
-
-#include <QCoreApplication>
+#include "platform/preview/OffWindowThread.h"
+#include "platform/preview/PrintSystemHooks.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
 
 namespace preview {
 
@@ -26,6 +31,9 @@ struct CupsLibrary {
     decltype(&::cupsSetPasswordCB2) setPasswordCallback = nullptr;
     decltype(&::httpConnect2) connect = nullptr;
     decltype(&::httpSetTimeout) setTimeout = nullptr;
+    decltype(&::httpGetFd) fd = nullptr;
+    decltype(&::httpGetPending) pending = nullptr;
+    decltype(&::httpFlushWrite) flushWrite = nullptr;
     decltype(&::httpClose) close = nullptr;
     decltype(&::cupsGetDests2) getDests = nullptr;
     decltype(&::cupsFreeDests) freeDests = nullptr;
@@ -41,6 +49,8 @@ struct CupsLibrary {
     decltype(&::ippGetInteger) getInteger = nullptr;
     decltype(&::ippGetStatusCode) statusCode = nullptr;
     decltype(&::ippDelete) deleteIpp = nullptr;
+    decltype(&::ippLength) length = nullptr;
+    decltype(&::cupsSendRequest) sendRequest = nullptr;
     decltype(&::cupsStartDocument) startDocument = nullptr;
     decltype(&::cupsWriteRequestData) writeRequestData = nullptr;
     decltype(&::cupsGetResponse) getResponse = nullptr;
@@ -77,7 +87,9 @@ const CupsLibrary* Cups(QString& why)
         if (!Find(handle, "cupsServer", f.server) || !Find(handle, "ippPort", f.port) ||
             !Find(handle, "cupsEncryption", f.encryption) || !Find(handle, "cupsSetServer", f.setServer) ||
             !Find(handle, "cupsSetPasswordCB2", f.setPasswordCallback) || !Find(handle, "httpConnect2", f.connect) ||
-            !Find(handle, "httpSetTimeout", f.setTimeout) || !Find(handle, "httpClose", f.close) ||
+            !Find(handle, "httpSetTimeout", f.setTimeout) || !Find(handle, "httpGetFd", f.fd) ||
+            !Find(handle, "httpGetPending", f.pending) || !Find(handle, "httpFlushWrite", f.flushWrite) ||
+            !Find(handle, "httpClose", f.close) ||
             !Find(handle, "cupsGetDests2", f.getDests) || !Find(handle, "cupsFreeDests", f.freeDests) ||
             !Find(handle, "cupsGetOption", f.getOption) || !Find(handle, "cupsUser", f.user) ||
             !Find(handle, "httpAssembleURI", f.assembleUri) || !Find(handle, "ippNewRequest", f.newRequest) ||
@@ -85,7 +97,8 @@ const CupsLibrary* Cups(QString& why)
             !Find(handle, "cupsEncodeOptions2", f.encodeOptions) || !Find(handle, "cupsDoRequest", f.doRequest) ||
             !Find(handle, "ippFindAttribute", f.findAttribute) || !Find(handle, "ippGetInteger", f.getInteger) ||
             !Find(handle, "ippGetStatusCode", f.statusCode) || !Find(handle, "ippDelete", f.deleteIpp) ||
-            !Find(handle, "cupsStartDocument", f.startDocument) ||
+            !Find(handle, "ippLength", f.length) ||
+            !Find(handle, "cupsSendRequest", f.sendRequest) || !Find(handle, "cupsStartDocument", f.startDocument) ||
             !Find(handle, "cupsWriteRequestData", f.writeRequestData) ||
             !Find(handle, "cupsGetResponse", f.getResponse) ||
             !Find(handle, "cupsLastErrorString", f.lastErrorString))
@@ -97,42 +110,49 @@ const CupsLibrary* Cups(QString& why)
     return loaded.library ? &*loaded.library : nullptr;
 }
 
-std::mutex& LimitsMutex()
+// The limits in force, and the mutex that guards them.
+struct LimitsInForce {
+    std::mutex mutex;
+    PrintSystemLimits limits;
+};
+LimitsInForce& Limits()
 {
-    static std::mutex mutex;
-    return mutex;
+    static LimitsInForce inForce;
+    return inForce;
 }
 
-PrintSystemLimits& Limits()
+// The step a test set for the points of a print job, and the mutex that
+// guards it.
+struct StepHook {
+    std::mutex mutex;
+    std::function<void(JobStep)> step;
+};
+StepHook& AtJobSteps()
 {
-    static PrintSystemLimits limits;
-    return limits;
-}
-
-std::function<void(JobStep)>& StepHook()
-{
-    static std::function<void(JobStep)> step;
-    return step;
+    static StepHook hook;
+    return hook;
 }
 
 void AtJobStep(JobStep at)
 {
     const std::function<void(JobStep)> step = [] {
-        std::lock_guard lock(LimitsMutex());
-        return StepHook();
+        std::lock_guard lock(AtJobSteps().mutex);
+        return AtJobSteps().step;
     }();
     if (step) step(at);
 }
 
-// What the window thread waits beyond a limit the question's thread keeps
-// itself: that thread gives up first and says why.
-constexpr milliseconds kMargin{1000};
 // How often a wait for the print system looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
+// How often the wait for the print system to take a request looks.
+constexpr milliseconds kTakingPoll{20};
 // The pause between two tries to cancel a job given up.
 constexpr milliseconds kCancelPause{1000};
-// The document goes in pieces of this size.
-constexpr qsizetype kChunkBytes = 64 * 1024;
+// The document goes in pieces of this size: small, because the socket of a
+// print system on this machine counts what still waits by whole pieces,
+// freeing each only once it has been read whole, and the intake is watched
+// by that count.
+constexpr qsizetype kChunkBytes = 4 * 1024;
 
 // No one can answer a password question of the print system on a question's
 // own thread: the question fails as one the system refused.
@@ -151,12 +171,18 @@ Server ServerInForce(const CupsLibrary& cups)
     return {QByteArray(cups.server()), cups.port(), cups.encryption()};
 }
 
+QString NoAnswer() { return QStringLiteral("the print system did not answer in time"); }
+
 // A connection of the program's own to the print system, on which every
 // wait ends at the time set (LimitUntil), or as soon as the window thread no
 // longer waits for the question it follows (none: it waits on regardless).
+// While it watches the print system's intake, a wait ends only once the
+// system has taken nothing for the silence limit: each time it has taken
+// some of what was written, the limit starts again, and the window thread is
+// told to wait as long.
 class Connection {
 public:
-    Connection(const CupsLibrary& cups, const Server& server, QDeadlineTimer until, const PendingQuestion* question)
+    Connection(const CupsLibrary& cups, const Server& server, QDeadlineTimer until, PendingQuestion* question)
         : cups_(cups), until_(until), question_(question)
     {
         const int ms = static_cast<int>(std::clamp<qint64>(until.remainingTime(), 1, 24 * 3600 * 1000));
@@ -172,55 +198,108 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     http_t* Http() const { return http_; }
-    void LimitUntil(QDeadlineTimer until)
-    {
-        std::lock_guard lock(mutex_);
-        until_ = until;
-    }
-    void Follow(const PendingQuestion* question)
-    {
-        std::lock_guard lock(mutex_);
-        question_ = question;
-    }
+    void LimitUntil(QDeadlineTimer until) { until_ = until; }
+    void Follow(PendingQuestion* question) { question_ = question; }
     // True once a wait has been given up: the step that waited failed for it.
-    bool GaveUp() const
+    bool GaveUp() const { return gaveUp_; }
+
+    // From now on the print system's intake is watched, with `silence` as
+    // its limit, which starts now.
+    void WatchIntake(milliseconds silence)
     {
-        std::lock_guard lock(mutex_);
-        return gaveUp_;
+        silence_ = silence;
+        Took();
+        LookAtIntake();
+    }
+    // `bytes` more have been handed to the connection.
+    void Wrote(qint64 bytes)
+    {
+        handed_ += bytes;
+        LookAtIntake();
+    }
+    // Waits until the print system has taken all that was written, within
+    // the limit; false when it gave up.
+    bool WaitUntilTaken()
+    {
+        if (cups_.flushWrite(http_) < 0) return false;
+        for (;;) {
+            const std::optional<qint64> queued = Unsent();
+            if (!queued) return false;
+            if (*queued == 0) return true;
+            if (!KeepWaiting(http_, this)) return false;
+            std::this_thread::sleep_for(kTakingPoll);
+        }
     }
 
 private:
     static int KeepWaiting(http_t*, void* data)
     {
         auto* self = static_cast<Connection*>(data);
-        std::lock_guard lock(self->mutex_);
+        if (self->silence_) self->LookAtIntake();
         if (self->until_.hasExpired() || (self->question_ && self->question_->Abandoned())) self->gaveUp_ = true;
         return self->gaveUp_ ? 0 : 1;
     }
 
+    // What of the written bytes still waits on this side: in the library's
+    // buffer, and in the socket's, not yet taken by the other side (not yet
+    // read by the print system on this machine, not yet acknowledged by the
+    // machine it runs on). None when the socket cannot say.
+    std::optional<qint64> Unsent() const
+    {
+        int queued = 0;
+        if (::ioctl(cups_.fd(http_), SIOCOUTQ, &queued) != 0) return std::nullopt;
+        return qint64(queued) + cups_.pending(http_);
+    }
+
+    // The print system has taken some of the document when what waits in
+    // the socket went down (a write only adds to it), or when what has gone
+    // from this side grew (the socket counts its own framing too, never
+    // less than the bytes it holds).
+    void LookAtIntake()
+    {
+        const std::optional<qint64> queued = Unsent();
+        if (!queued) return;
+        const qint64 gone = handed_ - *queued;
+        const bool took = (lastQueued_ && *queued < *lastQueued_) || (mostGone_ && gone > *mostGone_);
+        lastQueued_ = *queued;
+        if (!mostGone_ || gone > *mostGone_) mostGone_ = gone;
+        if (took) Took();
+    }
+
+    void Took()
+    {
+        until_ = QDeadlineTimer(*silence_);
+        if (question_ && !question_->Progress(*silence_ + kWindowThreadMargin)) gaveUp_ = true;
+    }
+
     const CupsLibrary& cups_;
-    mutable std::mutex mutex_;
     QDeadlineTimer until_;
-    const PendingQuestion* question_;
+    PendingQuestion* question_;
     bool gaveUp_ = false;
     http_t* http_ = nullptr;
+    // The intake watch: its limit, the bytes handed over, what waited at the
+    // last look, and the most that had gone.
+    std::optional<milliseconds> silence_;
+    qint64 handed_ = 0;
+    std::optional<qint64> lastQueued_, mostGone_;
 };
 
-QString NoAnswer() { return QStringLiteral("the print system did not answer in time"); }
-
-// An answer of the print system, freed at its end.
-class IppAnswer {
+// A request to the print system or its answer, freed at its end unless
+// handed to the library (a request cupsDoRequest sends).
+class IppMessage {
 public:
-    IppAnswer(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
-    ~IppAnswer()
+    IppMessage(const CupsLibrary& cups, ipp_t* ipp) : cups_(cups), ipp_(ipp) {}
+    ~IppMessage()
     {
         if (ipp_) cups_.deleteIpp(ipp_);
     }
-    IppAnswer(const IppAnswer&) = delete;
-    IppAnswer& operator=(const IppAnswer&) = delete;
+    IppMessage(const IppMessage&) = delete;
+    IppMessage& operator=(const IppMessage&) = delete;
 
-    bool Came() const { return ipp_ != nullptr; }
-    // A success status, not a refusal.
+    ipp_t* Get() const { return ipp_; }
+    ipp_t* HandOver() { return std::exchange(ipp_, nullptr); }
+
+    // An answer with a success status, not a refusal.
     bool Succeeded() const { return ipp_ && cups_.statusCode(ipp_) < IPP_STATUS_REDIRECTION_OTHER_SITE; }
     // Any answer short of a failure of the system itself (a job that has
     // ended meanwhile cannot be cancelled, and needs no cancelling).
@@ -254,10 +333,20 @@ ipp_t* QueueRequest(const CupsLibrary& cups, ipp_op_t operation, const QByteArra
     return request;
 }
 
+// A request about the job `job` on `queue`; null when the library cannot
+// make one.
+ipp_t* JobRequest(const CupsLibrary& cups, ipp_op_t operation, const QByteArray& queue, int job)
+{
+    ipp_t* request = QueueRequest(cups, operation, queue);
+    if (request) cups.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
+    return request;
+}
+
 // Cancels the job `job` given up on `queue`, on a thread of its own: at once
 // where the system answers, else tried again until it answers or the
 // cancelling limit has passed. Any answer settles it: a job that has ended
-// meanwhile needs no cancelling.
+// meanwhile needs no cancelling. The job is held until then, and stays held
+// where no try reached the system.
 void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByteArray& queue, int job)
 {
     const PrintSystemLimits limits = CurrentPrintSystemLimits();
@@ -266,11 +355,11 @@ void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByte
             cups.setPasswordCallback(NoPassword, nullptr);
             const QDeadlineTimer trying(limits.cancelling);
             for (;;) {
+                AtJobStep(JobStep::Cancelling);
                 Connection connection(cups, server, QDeadlineTimer(limits.silence), nullptr);
                 if (connection.Http()) {
-                    if (ipp_t* request = QueueRequest(cups, IPP_OP_CANCEL_JOB, queue)) {
-                        cups.addInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", job);
-                        const IppAnswer answer(cups, cups.doRequest(connection.Http(), request, "/jobs/"));
+                    if (ipp_t* request = JobRequest(cups, IPP_OP_CANCEL_JOB, queue, job)) {
+                        const IppMessage answer(cups, cups.doRequest(connection.Http(), request, "/jobs/"));
                         if (!connection.GaveUp() && answer.Settled()) return;
                     }
                 }
@@ -279,16 +368,166 @@ void CancelGivenUpJob(const CupsLibrary& cups, const Server& server, const QByte
             }
         }).detach();
     } catch (const std::exception&) {
-        // Left to the print system's own time-out.
+        // Held, the job prints nothing; the user may remove it.
     }
 }
 
 struct Submission {
     bool ok = false;
     QString error;
-    // The job accepted, cancelled when the answer comes too late for the
+    // The job printed, cancelled when the answer comes too late for the
     // window thread to take it.
     std::function<void()> cancel;
+};
+
+// One print job on the print system, on a connection of the program's own,
+// step by step: created held, its document sent, the system's answer to the
+// whole document awaited, then released to print. A step that does not end
+// well, in time, with the window thread still waiting, leaves the job to be
+// given up: it gets nothing more, is never released, and is cancelled.
+class PrintJob {
+public:
+    PrintJob(const CupsLibrary& cups, QByteArray queue, const PrintSystemLimits& limits, PendingQuestion& question)
+        : cups_(cups), server_(ServerInForce(cups)), queue_(std::move(queue)), resource_(QueueResource(queue_)),
+          limits_(limits), question_(question)
+    {
+    }
+
+    // A connection, made and used within `beforeDocument`.
+    bool Connect(QDeadlineTimer beforeDocument)
+    {
+        connection_.emplace(cups_, server_, beforeDocument, &question_);
+        if (!connection_->Http())
+            return Fail(QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server_.host)));
+        // No job is made that no one waits for.
+        return connection_->GaveUp() || question_.Abandoned() ? Fail(NoAnswer()) : true;
+    }
+
+    // The job, held until it is released, with its name and options.
+    bool Create(const QByteArray& title, const std::vector<JobOption>& options)
+    {
+        IppMessage request(cups_, QueueRequest(cups_, IPP_OP_CREATE_JOB, queue_));
+        if (!request.Get()) return Failed();
+        cups_.addString(request.Get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
+        cups_.addString(request.Get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
+        std::vector<cups_option_t> cupsOptions;
+        cupsOptions.reserve(options.size());
+        // The library only reads the options.
+        for (const JobOption& o : options)
+            cupsOptions.push_back({const_cast<char*>(o.name.constData()), const_cast<char*>(o.value.constData())});
+        for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB})
+            cups_.encodeOptions(request.Get(), static_cast<int>(cupsOptions.size()), cupsOptions.data(), group);
+        AtJobStep(JobStep::Creating);
+        // Once asked, the system may make the job whenever it answers: its
+        // answer is awaited even after the print was given up, for as long
+        // as a job given up is cancelled, so that a job made then is
+        // cancelled at once, with no document.
+        connection_->Follow(nullptr);
+        connection_->LimitUntil(QDeadlineTimer(limits_.cancelling));
+        bool created = false;
+        {
+            const IppMessage answer(cups_, cups_.doRequest(connection_->Http(), request.HandOver(), resource_.constData()));
+            job_ = answer.Integer("job-id");
+            created = answer.Succeeded() && job_ > 0;
+        }
+        if (!created) return Failed();
+        // A job the window thread no longer waits for gets nothing: the
+        // reason is that the print system answered too late.
+        connection_->Follow(&question_);
+        if (question_.Abandoned()) return Fail(NoAnswer());
+        // From here on the print system's silence is limited, not the
+        // document's length.
+        connection_->WatchIntake(limits_.silence);
+        return !connection_->GaveUp() || Failed();
+    }
+
+    // The job's one document, named `title`, streamed from memory.
+    bool Send(const QByteArray& pdf, const QByteArray& title)
+    {
+        if (cups_.startDocument(connection_->Http(), queue_.constData(), job_, title.constData(), CUPS_FORMAT_PDF, 1) !=
+                HTTP_STATUS_CONTINUE ||
+            connection_->GaveUp())
+            return Failed();
+        for (qsizetype at = 0; at < pdf.size(); at += kChunkBytes) {
+            if (question_.Abandoned()) return Fail(NoAnswer());
+            AtJobStep(JobStep::Sending);
+            const auto bytes = static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at));
+            if (cups_.writeRequestData(connection_->Http(), pdf.constData() + at, bytes) != HTTP_STATUS_CONTINUE ||
+                connection_->GaveUp())
+                return Failed();
+            connection_->Wrote(static_cast<qint64>(bytes));
+        }
+        return true;
+    }
+
+    // The system's answer to the whole document, read from the answer
+    // itself: the library's last status may still be the job's creation's.
+    bool Finish()
+    {
+        AtJobStep(JobStep::Finishing);
+        const IppMessage finished(cups_, cups_.getResponse(connection_->Http(), resource_.constData()));
+        return (!connection_->GaveUp() && finished.Succeeded()) || Failed();
+    }
+
+    // The job released to print. The request is held back by its last byte
+    // until the print system has taken all the rest: a release the print
+    // was given up before is never whole, and the system never carries it
+    // out.
+    bool Release()
+    {
+        AtJobStep(JobStep::Releasing);
+        IppMessage request(cups_, JobRequest(cups_, IPP_OP_RELEASE_JOB, queue_, job_));
+        if (!request.Get() || question_.Abandoned()) return Failed();
+        static const char kLastByte = '\n';
+        // The request's length, its last byte included.
+        const size_t length = cups_.length(request.Get()) + sizeof kLastByte;
+        if (cups_.sendRequest(connection_->Http(), request.Get(), "/jobs/", length) != HTTP_STATUS_CONTINUE ||
+            !connection_->WaitUntilTaken() || question_.Abandoned())
+            return Failed();
+        if (cups_.writeRequestData(connection_->Http(), &kLastByte, sizeof kLastByte) != HTTP_STATUS_CONTINUE)
+            return Failed();
+        const IppMessage released(cups_, cups_.getResponse(connection_->Http(), "/jobs/"));
+        return (!connection_->GaveUp() && released.Succeeded()) || Failed();
+    }
+
+    // The job printed; cancelled should the window thread no longer take it.
+    Submission Printed() const
+    {
+        return {true, QString(), [cups = &cups_, server = server_, queue = queue_, job = job_] {
+                    CancelGivenUpJob(*cups, server, queue, job);
+                }};
+    }
+
+    // The print failed: a job made for it is cancelled. The reason is the
+    // one of the step that failed, not of the cancelling.
+    Submission GiveUp() const
+    {
+        if (job_ > 0) CancelGivenUpJob(cups_, server_, queue_, job_);
+        return {false, why_, {}};
+    }
+
+private:
+    bool Fail(const QString& why)
+    {
+        why_ = why;
+        return false;
+    }
+    // A step failed for the wait a limit ended, or for what the system said.
+    bool Failed()
+    {
+        return Fail(!connection_ || connection_->GaveUp() || question_.Abandoned()
+                        ? NoAnswer()
+                        : QString::fromUtf8(cups_.lastErrorString()));
+    }
+
+    const CupsLibrary& cups_;
+    const Server server_;
+    const QByteArray queue_, resource_;
+    const PrintSystemLimits limits_;
+    PendingQuestion& question_;
+    std::optional<Connection> connection_;
+    int job_ = 0;
+    QString why_;
 };
 
 Submission Submit(const QByteArray& queue, const QByteArray& pdf, const QByteArray& title,
@@ -299,144 +538,32 @@ Submission Submit(const QByteArray& queue, const QByteArray& pdf, const QByteArr
     const CupsLibrary* cups = Cups(why);
     if (!cups) return {false, why, {}};
     cups->setPasswordCallback(NoPassword, nullptr);
-    const Server server = ServerInForce(*cups);
-    Connection connection(*cups, server, beforeDocument, &question);
-    if (!connection.Http())
-        return {false, QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server.host)),
-                {}};
-    // No job is made that no one waits for.
-    if (connection.GaveUp() || question.Abandoned()) return {false, NoAnswer(), {}};
-    auto failed = [cups, &connection] {
-        return Submission{false, connection.GaveUp() ? NoAnswer() : QString::fromUtf8(cups->lastErrorString()), {}};
-    };
-    ipp_t* request = QueueRequest(*cups, IPP_OP_CREATE_JOB, queue);
-    if (!request) return failed();
-    cups->addString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
-    std::vector<cups_option_t> cupsOptions;
-    cupsOptions.reserve(options.size());
-    // The library only reads the options.
-    for (const JobOption& o : options)
-        cupsOptions.push_back({const_cast<char*>(o.name.constData()), const_cast<char*>(o.value.constData())});
-    for (const ipp_tag_t group : {IPP_TAG_OPERATION, IPP_TAG_JOB})
-        cups->encodeOptions(request, static_cast<int>(cupsOptions.size()), cupsOptions.data(), group);
-    AtJobStep(JobStep::Creating);
-    // Once asked, the system may make the job whenever it answers: its
-    // answer is awaited even after the print was given up, for as long as a
-    // job given up is cancelled, so that a job made then is cancelled at
-    // once, with no document.
-    connection.Follow(nullptr);
-    connection.LimitUntil(QDeadlineTimer(limits.cancelling));
-    const QByteArray resource = QueueResource(queue);
-    int job = 0;
-    bool created = false;
-    {
-        const IppAnswer answer(*cups, cups->doRequest(connection.Http(), request, resource.constData()));
-        job = answer.Integer("job-id");
-        created = answer.Succeeded() && job > 0;
-    }
-    if (job <= 0) return failed();
-    // A job that does not get its whole document is not left waiting for
-    // it; the reason is the one of the failed step, not of the cancelling.
-    auto givenUp = [&] {
-        const Submission failure = created ? failed() : Submission{false, NoAnswer(), {}};
-        CancelGivenUpJob(*cups, server, queue, job);
-        return failure;
-    };
-    // From here on a silence is limited, not the document's length: each
-    // step may wait that long for the system, and the window thread waits
-    // as long for the next step; a step the window thread no longer waits
-    // for is not taken.
-    connection.Follow(&question);
-    auto nextStep = [&] {
-        connection.LimitUntil(QDeadlineTimer(limits.silence));
-        return question.Progress(limits.silence + kMargin);
-    };
-    if (!created || connection.GaveUp() || !nextStep()) return givenUp();
-    // The job's one document, streamed from memory.
-    if (cups->startDocument(connection.Http(), queue.constData(), job, title.constData(), CUPS_FORMAT_PDF, 1) !=
-            HTTP_STATUS_CONTINUE ||
-        connection.GaveUp())
-        return givenUp();
-    for (qsizetype at = 0; at < pdf.size(); at += kChunkBytes) {
-        if (!nextStep()) return givenUp();
-        AtJobStep(JobStep::Sending);
-        const auto bytes = static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at));
-        if (cups->writeRequestData(connection.Http(), pdf.constData() + at, bytes) != HTTP_STATUS_CONTINUE ||
-            connection.GaveUp())
-            return givenUp();
-    }
-    // The scheduler's answer to the whole document, read from the answer
-    // itself: the library's last status may still be the job's creation's.
-    if (!nextStep()) return givenUp();
-    const IppAnswer finished(*cups, cups->getResponse(connection.Http(), resource.constData()));
-    if (connection.GaveUp() || !finished.Succeeded()) return givenUp();
-    return {true, QString(), [cups, server, queue, job] { CancelGivenUpJob(*cups, server, queue, job); }};
+    PrintJob job(*cups, queue, limits, question);
+    if (!job.Connect(beforeDocument) || !job.Create(title, options) || !job.Send(pdf, title) || !job.Finish() ||
+        !job.Release())
+        return job.GiveUp();
+    return job.Printed();
 }
 
 }  // namespace
 
 PrintSystemLimits CurrentPrintSystemLimits()
 {
-    std::lock_guard lock(LimitsMutex());
-    return Limits();
+    std::lock_guard lock(Limits().mutex);
+    return Limits().limits;
 }
 
 PrintSystemLimits SetPrintSystemLimits(PrintSystemLimits limits)
 {
-    std::lock_guard lock(LimitsMutex());
-    return std::exchange(Limits(), limits);
+    std::lock_guard lock(Limits().mutex);
+    return std::exchange(Limits().limits, limits);
 }
 
 std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step)
 {
-    std::lock_guard lock(LimitsMutex());
-    return std::exchange(StepHook(), std::move(step));
+    std::lock_guard lock(AtJobSteps().mutex);
+    return std::exchange(AtJobSteps().step, std::move(step));
 }
-
-// ---- questions off the window thread ---------------------------------------
-
-bool PendingQuestion::Progress(milliseconds more)
-{
-    std::lock_guard lock(mutex_);
-    if (abandoned_) return false;
-    if (deadline_.remainingTimeAsDuration() < more) deadline_ = QDeadlineTimer(more);
-    return true;
-}
-
-bool PendingQuestion::Abandoned() const
-{
-    std::lock_guard lock(mutex_);
-    return abandoned_;
-}
-
-bool PendingQuestion::Await()
-{
-    // How often window events pass while the answer is awaited.
-    constexpr milliseconds kEventsEvery{20};
-    ui::Current().SetBusy(true);
-    bool answered = false;
-    for (;;) {
-        {
-            std::unique_lock lock(mutex_);
-            const auto wait = std::min<std::chrono::nanoseconds>(kEventsEvery, deadline_.remainingTimeAsDuration());
-            answered_.wait_for(lock, wait, [this] { return done_; });
-            if (done_) {
-                answered = true;
-                break;
-            }
-            if (deadline_.hasExpired()) {
-                abandoned_ = true;
-                break;
-            }
-        }
-        // The windows repaint; what the user does waits for the answer.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    ui::Current().SetBusy(false);
-    return answered;
-}
-
-// ---- the print system --------------------------------------------------------
 
 PrinterList ListPrinters()
 {
@@ -467,7 +594,7 @@ PrinterList ListPrinters()
             cups->freeDests(count, dests);
             return list;
         },
-        deadline + kMargin.count());
+        deadline + kWindowThreadMargin.count());
     return answer.value_or(PrinterList{});
 }
 
@@ -482,8 +609,8 @@ bool SubmitPrintJob(const QString& printer, const QByteArray& pdf, const QString
         [queue, pdf, name, options, beforeDocument, limits](PendingQuestion& question) {
             return Submit(queue, pdf, name, options, beforeDocument, limits, question);
         },
-        beforeDocument + kMargin.count(),
-        // Accepted just as the window thread gave the print up: it is no print.
+        beforeDocument + kWindowThreadMargin.count(),
+        // Released just as the window thread gave the print up: it is no print.
         [](Submission& late) {
             if (late.ok && late.cancel) late.cancel();
         });

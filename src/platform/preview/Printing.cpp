@@ -1,6 +1,8 @@
 #include "platform/preview/Printing.h"
 
+#include "platform/Forms.h"
 #include "platform/SafeFile.h"
+#include "platform/preview/OffWindowThread.h"
 #include "platform/preview/PageRenderer.h"
 
 #include <QBuffer>
@@ -9,9 +11,9 @@
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrinter>
 #include <QPrinterInfo>
 
-#include <atomic>
 #include <functional>
 #include <mutex>
 #include <utility>
@@ -105,63 +107,66 @@ bool WritePdf(const Document& doc, int first, int last, int copies, const QStrin
 }
 
 // How a job asks for one- or two-sided printing, by the printer's own
-// default; where the printer chooses the edge, it is the long edge of a
-// portrait last page and the short edge of a landscape one.
-QByteArray SidesOf(QPrinter::DuplexMode duplex, QPageLayout::Orientation lastPage)
+// default; where the pages' orientation chooses the edge, it is the long
+// edge of a portrait last page and the short edge of a landscape one.
+QByteArray SidesOf(DefaultSides sides, QPageLayout::Orientation lastPage)
 {
-    switch (duplex) {
-    case QPrinter::DuplexAuto:
+    switch (sides) {
+    case DefaultSides::BothAsTurned:
         return lastPage == QPageLayout::Portrait ? "two-sided-long-edge" : "two-sided-short-edge";
-    case QPrinter::DuplexLongSide:
+    case DefaultSides::BothLongEdge:
         return "two-sided-long-edge";
-    case QPrinter::DuplexShortSide:
+    case DefaultSides::BothShortEdge:
         return "two-sided-short-edge";
-    case QPrinter::DuplexNone:
+    case DefaultSides::One:
         break;
     }
     return "one-sided";
 }
 
+DefaultSides SidesOf(QPrinter::DuplexMode duplex)
+{
+    switch (duplex) {
+    case QPrinter::DuplexAuto:
+        return DefaultSides::BothAsTurned;
+    case QPrinter::DuplexLongSide:
+        return DefaultSides::BothLongEdge;
+    case QPrinter::DuplexShortSide:
+        return DefaultSides::BothShortEdge;
+    case QPrinter::DuplexNone:
+        break;
+    }
+    return DefaultSides::One;
+}
+
 // Loads Qt's print support once, with the print system out of reach. It
 // sets its own password prompt, a window, for the thread that loads it: a
 // question's own thread, where no window can be shown, which replaces the
-// prompt before it asks anything.
+// prompt before it asks anything. Qt tears its print support down as the
+// application object goes; the program is marked ending just before, so
+// that no thread of its own asks it anything from then on.
 void LoadQtPrintSupport()
 {
     static std::once_flag loaded;
-    std::call_once(loaded, [] { WithoutPrintSystem([] { QPrinterInfo::availablePrinterNames(); }); });
-}
-
-// Whether the program has begun to end: from then on, a thread of the
-// program's own asks Qt's print support nothing. Qt's print support is torn
-// down with the application object, and Qt's printer objects cannot be made
-// once it has gone.
-std::atomic<bool>& ProgramEnding()
-{
-    static std::atomic<bool> ending{false};
-    return ending;
-}
-
-// Marks the program's end as the application object begins to go, on the
-// window thread, before Qt's print support goes with it.
-void WatchForTheEnd()
-{
-    static std::once_flag watching;
-    std::call_once(watching, [] { qAddPostRoutine([] { ProgramEnding() = true; }); });
+    std::call_once(loaded, [] {
+        WithoutPrintSystem([] { QPrinterInfo::availablePrinterNames(); });
+        // Called in the reverse order of their adding: before Qt's own.
+        qAddPostRoutine(forms::MarkProgramEnding);
+    });
 }
 
 // The printer `name` as Qt's print support describes it, which asks the
 // print system on a connection without a time limit: asked on a question's
 // own thread. Only plain values leave that thread. No name where the printer
-// is not known, or the program has begun to end.
+// is not known, or the program has begun to end before or while it asked.
 JobPrinter LookUpPrinter(const QString& name)
 {
-    if (ProgramEnding()) return {};
+    if (forms::ProgramEnding()) return {};
     LoadQtPrintSupport();
     RefusePasswordQuestions();
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
-    if (info.isNull()) return {};
-    return {info.printerName(), A4SheetAmong(info.supportedPageSizes()), info.defaultDuplexMode()};
+    if (info.isNull() || forms::ProgramEnding()) return {};
+    return {info.printerName(), A4SheetAmong(info.supportedPageSizes()), SidesOf(info.defaultDuplexMode())};
 }
 
 }  // namespace
@@ -170,7 +175,6 @@ PrinterList SystemPrintTarget::Printers() { return ListPrinters(); }
 
 bool SystemPrintTarget::Print(const Document& doc, int first, int last, const QString& printer)
 {
-    WatchForTheEnd();
     const std::chrono::milliseconds beforeDocument = CurrentPrintSystemLimits().beforeDocument;
     QElapsedTimer asking;
     asking.start();
@@ -212,7 +216,7 @@ bool DrawPrintJob(const JobPrinter& printer, const Document& doc, int first, int
     auto layoutOf = [&doc, &printer](int page) { return LayoutOf(doc.pages[page - 1].settings, printer.sheet); };
     const QPageLayout lastPage = layoutOf(last);
     options = {{"media", printer.sheet.key().toLocal8Bit()},
-               {"sides", SidesOf(printer.duplex, lastPage.orientation())}};
+               {"sides", SidesOf(printer.sides, lastPage.orientation())}};
     if (lastPage.orientation() == QPageLayout::Landscape) options.push_back({"landscape", ""});
     // The document is bytes in memory that go to the print system as they
     // are: no file is made for it.

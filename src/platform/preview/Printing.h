@@ -6,7 +6,6 @@
 #include "platform/preview/PrintSystem.h"
 
 #include <QPageSize>
-#include <QPrinter>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -33,13 +32,21 @@ public:
 // Every question to the print system is asked off the window thread within
 // its limit (PrintSystemLimits); one not answered in time is a failed print,
 // or an empty list. Qt's print support is asked nothing more once the
-// program has begun to end (its application object goes), and no printer
-// object of Qt's is made off the window thread: an answer that comes while
-// the program ends makes nothing.
+// program has begun to end (forms::ProgramEnding), and no printer object of
+// Qt's is made off the window thread: an answer that comes while the
+// program ends makes nothing.
 class SystemPrintTarget : public PrintTarget {
 public:
     PrinterList Printers() override;
     bool Print(const Document& doc, int first, int last, const QString& printer) override;
+};
+
+// The sides a printer prints on unless told otherwise.
+enum class DefaultSides {
+    One,
+    BothLongEdge,    // both, turned on the long edge
+    BothShortEdge,   // both, turned on the short edge
+    BothAsTurned,    // both, turned on the edge the pages' orientation asks for
 };
 
 // What a print job's document takes from the printer it goes to.
@@ -47,7 +54,7 @@ struct JobPrinter {
     QString name;   // the queue, or "queue/instance"
     // A4 as the printer names and sizes it; invalid where it takes no A4.
     QPageSize sheet;
-    QPrinter::DuplexMode duplex = QPrinter::DuplexNone;   // its default
+    DefaultSides sides = DefaultSides::One;
 };
 // A4 among the sheets a printer lists, found as Qt's printers find it: by
 // its name, else by its size; plain A4 where the printer lists none (a raw
