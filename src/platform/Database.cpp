@@ -438,12 +438,12 @@ void Database::Check(int rc, const QString& what)
     rt::Raise(rt::ErrDatabaseIO, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
-bool Database::TableExists(const QString& table)
+bool Database::NameInUse(const QString& name)
 {
     // Anything in the catalogue under the name counts, whether or not it can
     // be read.
     Stmt st(db_, kHoldersOfName);
-    st.Bind(1, Variant::Text(table));
+    st.Bind(1, Variant::Text(name));
     return st.Step();
 }
 
@@ -467,7 +467,7 @@ QString Database::ResolveTable(const QString& table)
 void Database::CreateTable(const TableDef& def)
 {
     if (def.fields.empty()) rt::Raise(3264, QStringLiteral("フィールドがありません。"));
-    if (TableExists(def.name))
+    if (NameInUse(def.name))
         rt::Raise(rt::ErrTableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(def.name));
     QStringList cols;
     for (const FieldDef& f : def.fields) cols << QuoteIdent(f.name) + QLatin1Char(' ') + SqlTypeName(f.type);

@@ -93,7 +93,7 @@ public:
     // Catalogue.
     // True when anything holds the name (a table, a view, an index): no new
     // table can be given it.
-    bool TableExists(const QString& table);
+    bool NameInUse(const QString& name);
     QStringList TableNames();
     void CreateTable(const TableDef& def);
     // The table's fields in creation order with their types (ErrObjectNotFound).

@@ -173,7 +173,7 @@ TEST(StartUp, UpgradeAndDamagedDatabases)
     out = RunProbe(damaged.dir(), {QStringLiteral("dump")});
     EXPECT_EQ(Matching(out, QStringLiteral("message=")), QStringList{kDamagedMessage});
     EXPECT_EQ(Marks(out), QStringLiteral("0000010000000"));
-    EXPECT_FALSE(dao::Database::Open(damaged.db())->TableExists(QStringLiteral("節点拘束配置")));
+    EXPECT_FALSE(dao::Database::Open(damaged.db())->NameInUse(QStringLiteral("節点拘束配置")));
 
     // A missing table that the menu does not open goes unreported.
     ProjectFolder quiet(QStringLiteral("quiet"));

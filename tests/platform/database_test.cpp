@@ -147,8 +147,8 @@ TEST_F(DatabaseTest, NamesMatchWithoutRegardToCaseAndFieldsKeepCreationOrder)
 
     RecordsetPtr b = db->OpenRecordset(QStringLiteral("基本データ"));
     EXPECT_EQ(b->FieldName(1), QStringLiteral("Case"));   // an SQL keyword as a name
-    EXPECT_TRUE(db->TableExists(QStringLiteral("基本データ")));
-    EXPECT_FALSE(db->TableExists(QStringLiteral("荷重配置")));
+    EXPECT_TRUE(db->NameInUse(QStringLiteral("基本データ")));
+    EXPECT_FALSE(db->NameInUse(QStringLiteral("荷重配置")));
     EXPECT_EQ(RaisedNumber([&] { db->OpenRecordset(QStringLiteral("荷重配置")); }), rt::ErrObjectNotFound);
     std::vector<dao::FieldDef> f = db->Fields(QStringLiteral("基本データ"));
     ASSERT_EQ(f.size(), 6u);
@@ -243,7 +243,7 @@ TEST_F(DatabaseTest, FindSearchesInTheRecordsetsOwnOrderWithBoundValues)
     b->FindFirst(QStringLiteral("工事名 = 'O''Brien'"));
     EXPECT_FALSE(b->NoMatch());
     EXPECT_EQ(RaisedNumber([&] { b->FindFirst(QStringLiteral("工事名 = 1; DROP TABLE x")); }), rt::ErrSyntax);
-    EXPECT_TRUE(db->TableExists(QStringLiteral("基本データ")));
+    EXPECT_TRUE(db->NameInUse(QStringLiteral("基本データ")));
 
     // Criteria given as they are: a value is matched whole, whatever it holds.
     using Criteria = std::vector<dao::Criterion>;
