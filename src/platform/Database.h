@@ -15,6 +15,13 @@
 // case. No statement is left running between calls, so the file can be copied
 // or renamed as soon as every connection is closed, and a second connection
 // can write at any time.
+//
+// What the file holds besides its tables cannot change what the program
+// reads or writes: no trigger fires on a connection of this layer, and rows
+// are addressed by whichever name of their rowid (rowid, oid, _rowid_) no
+// column of the table has taken, chosen in the transaction that uses it. A
+// table whose rows have no such name (every one taken by a column, a table
+// without rowid, a virtual table) cannot be read or written: it is damaged.
 #pragma once
 
 #include "platform/Runtime.h"
@@ -96,7 +103,8 @@ public:
     bool NameInUse(const QString& name);
     QStringList TableNames();
     void CreateTable(const TableDef& def);
-    // The table's fields in creation order with their types (ErrObjectNotFound).
+    // The table's fields in creation order with their types, generated ones
+    // included (ErrObjectNotFound).
     std::vector<FieldDef> Fields(const QString& table);
     // The stored spelling of a table name (ErrObjectNotFound).
     QString ResolveTable(const QString& table);
@@ -130,7 +138,8 @@ public:
     // applied, so that two values read alike by a recordset may still differ
     // here. `columns` is called once, first; `row` once for each row, with
     // values that are valid only during the call. ErrObjectNotFound when no
-    // table has the name (a view neither).
+    // table has the name (a view neither); ErrDatabaseIO for a table whose
+    // rows have no name of their rowid (see RowKey).
     void ReadStoredRows(const QString& table, const std::function<void(const std::vector<StoredColumn>&)>& columns,
                         const std::function<void(const std::vector<StoredValue>&)>& row);
 
@@ -138,6 +147,15 @@ public:
     // index), inside the caller's transaction, so that a table of that name
     // can be made.
     void DropAnythingNamed(const QString& name);
+
+    // The name that addresses the rows of `table` (its stored spelling) by
+    // their rowid as the schema stands now: ErrObjectNotFound when no table
+    // has the name, ErrDatabaseIO, the table damaged, when its rows have none.
+    QString RowKey(const QString& table);
+    // Calls `use` with RowKey(table) inside one transaction with it: the
+    // caller's, or else one of its own (a write transaction where `writes`),
+    // committed after `use` and rolled back when it raises.
+    void WithRowKey(const QString& table, bool writes, const std::function<void(const QString& key)>& use);
 
     // The raw handle for the layer's own classes.
     sqlite3* Handle() const { return db_; }
@@ -149,6 +167,7 @@ public:
 private:
     explicit Database(const QString& path);
     void Check(int rc, const QString& what);
+    void DisableTriggers();
 
     sqlite3* db_ = nullptr;
     QString path_;
