@@ -21,7 +21,7 @@ const QString kResultsField = QStringLiteral("ResultsDigest");
 
 // Each half's own mark: a record made by another way of digesting never
 // equals one of this way, nor a model digest a results digest.
-const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 2");
+const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 3");
 const QByteArray kResultsMark = QByteArrayLiteral("ZELKOVA results digest 2");
 
 constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;
@@ -116,6 +116,11 @@ private:
     std::unordered_set<qint64> seen_;
 };
 
+// The model tables whose stored order counts whatever their numbers and
+// places: the analysis adds the loads of the placements in the order they
+// are stored, and numbers added in another order may sum to another value.
+bool ReadInStoredOrder(const QString& table) { return table == QStringLiteral("荷重配置"); }
+
 int ColumnNamed(const std::vector<dao::StoredColumn>& columns, const QString& name)
 {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -149,7 +154,8 @@ QByteArray TableDigest(dao::Database& db, const QString& table)
             numbers.See(values);
             places.See(values);
         });
-    const bool asSet = (numbers.Watching() || places.Watching()) && numbers.Holds() && places.Holds();
+    const bool asSet = !ReadInStoredOrder(table) && (numbers.Watching() || places.Watching()) && numbers.Holds()
+                       && places.Holds();
     head.Mark(asSet ? 'S' : 'O');
     head.Number(slices.size(), 8);
 

@@ -17,7 +17,8 @@
 // analysis then reads the same model in any stored order. Elsewhere (a number
 // or a place used twice, or stored as anything but a whole number, or a table
 // with neither) the stored order decides which row the analysis takes, and it
-// counts too.
+// counts too; so it does in the load placements (荷重配置), whose loads the
+// analysis adds up in the order they are stored.
 #pragma once
 
 #include "platform/Database.h"

@@ -13,6 +13,7 @@
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
 #include "core/ProgramState.h"
+#include "database/ResultsRecord.h"
 
 #include <QApplication>
 #include <QFile>
@@ -486,4 +487,36 @@ TEST(RunAnalysis, FinalWaitEndsOnOkOrOnClosingTheWindow)
         FinishAnalysis();
         testenv::ResetScript();
     }
+}
+
+// The loads of one node in one case are added up in the order their
+// placements are stored: 1e17, −1e17 and 10 balance to 10, and the reaction
+// is −10; stored the other way round, 10 and −1e17 make −1e17 + 16 (doubles
+// lie 16 apart there), and the reaction is −16. Placements stored in another
+// order are another model: the results of the first order are not current.
+TEST(RunAnalysis, LoadPlacementsStoredInAnotherOrderAreAnotherModel)
+{
+    testenv::ResetScript();
+    Model m;
+    m.AddNode(1, 0, 0, 0).restraint = kFix;
+    m.AddNode(2, 4, 0, 0);
+    m.AddMember(1, 1, 2);
+    for (const double load : {1e17, -1e17, 10.0}) m.NodalLoad(1, 1, load, 0, 0);
+    m.WriteDatabase();
+    auto reactionX = [] { return ReadRows(QStringLiteral("Analyze支点反力")).at(0).at(QStringLiteral("PX")).toDouble(); };
+
+    RunAnalysis();
+    ASSERT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+    EXPECT_EQ(reactionX(), -10.0);
+    EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+
+    Execute(QStringLiteral("CREATE TABLE \"backwards\" AS SELECT * FROM \"荷重配置\" ORDER BY rowid DESC"));
+    Execute(QStringLiteral("DELETE FROM \"荷重配置\""));
+    Execute(QStringLiteral("INSERT INTO \"荷重配置\" SELECT * FROM \"backwards\""));
+    Execute(QStringLiteral("DROP TABLE \"backwards\""));
+    EXPECT_FALSE(resultsrecord::ResultsAreCurrent());
+
+    RunAnalysis();
+    EXPECT_EQ(reactionX(), -16.0);
+    EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
 }

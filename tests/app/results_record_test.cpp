@@ -244,9 +244,10 @@ TEST(ResultsRecord, ABackupPutBackShowsOnlyResultsOfItsOwnModel)
 // The program's own road: after an analysis the report opens, and it still
 // does after a restart, a screen opened and cancelled, a save (which
 // compacts the database), the preview closed (which compacts it too), and
-// the file compacted or its rows stored in another order by the database
-// engine; after a committed edit it is refused, after the next analysis it
-// opens again.
+// the file compacted or the rows of nodes and sections stored in another
+// order by the database engine; after the load placements are stored in
+// another order, or a committed edit, it is refused, after the next analysis
+// it opens again.
 TEST(ResultsRecord, TheProgramsOwnRoadKeepsTheRules)
 {
     const QString p = AnalysedProject(QStringLiteral("p"));
@@ -262,13 +263,18 @@ TEST(ResultsRecord, TheProgramsOwnRoadKeepsTheRules)
         {"a save", {QStringLiteral("save:") + p + QStringLiteral("/saved.lzh")}, {}, true},
         {"the preview closed", {QStringLiteral("preview:10402"), QStringLiteral("press:cmdClose")}, {}, true},
         {"the file compacted by the engine", {}, QStringLiteral("VACUUM"), true},
-        {"rows stored in another order",
+        {"nodes and sections stored in another order",
          {},
          QStringLiteral("CREATE TABLE t AS SELECT * FROM \"節点座標1\" ORDER BY \"No_\" DESC; DELETE FROM \"節点座標1\"; "
                         "INSERT INTO \"節点座標1\" SELECT * FROM t; DROP TABLE t; "
-                        "CREATE TABLE t AS SELECT * FROM \"荷重配置\" ORDER BY \"No_\" DESC; DELETE FROM \"荷重配置\"; "
-                        "INSERT INTO \"荷重配置\" SELECT * FROM t; DROP TABLE t; VACUUM"),
+                        "CREATE TABLE t AS SELECT * FROM \"材料定数1\" ORDER BY \"No_\" DESC; DELETE FROM \"材料定数1\"; "
+                        "INSERT INTO \"材料定数1\" SELECT * FROM t; DROP TABLE t; VACUUM"),
          true},
+        {"load placements stored in another order, whose loads the analysis adds in that order",
+         {},
+         QStringLiteral("CREATE TABLE t AS SELECT * FROM \"荷重配置\" ORDER BY \"No_\" DESC; DELETE FROM \"荷重配置\"; "
+                        "INSERT INTO \"荷重配置\" SELECT * FROM t; DROP TABLE t"),
+         false},
         {"a committed edit", {QStringLiteral("dispatch:10202"), QStringLiteral("press:Cmd登録")}, {}, false},
         {"the next analysis", {QStringLiteral("analyse")}, {}, true},
     };

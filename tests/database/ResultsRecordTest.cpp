@@ -93,10 +93,12 @@ const QString kRecordTable = QStringLiteral("\"Analyze計算モデル\"");
 // wherever the numbers and places of a table tell its rows apart, as the
 // input screens keep them: the analysis then reads one model whatever the
 // order. Where a number or a place is used twice, or a table has neither,
-// the stored order decides which row the analysis takes, and it counts. A
-// value stored as another kind than it was counts too, even where the
-// program's database layer reads it as the same number: the analysis sorts
-// its rows in SQL, where a blob comes after every number.
+// the stored order decides which row the analysis takes, and it counts; so
+// it does for the load placements, whose loads the analysis adds up in the
+// order they are stored. A value stored as another kind than it was counts
+// too, even where the program's database layer reads it as the same number:
+// the analysis sorts its rows in SQL, where a blob comes after every number,
+// and a text before it.
 TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
 {
     const struct {
@@ -106,11 +108,12 @@ TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
         bool same;
     } cases[] = {
         {"compacted", {}, QStringLiteral("VACUUM"), true},
-        {"nodes, sections, restraints and loads stored backwards",
+        {"nodes, sections, restraints and load shapes stored backwards",
          {},
          StoredBackwards(QStringLiteral("節点座標1")) + StoredBackwards(QStringLiteral("材料定数1")) +
-             StoredBackwards(QStringLiteral("節点拘束配置")) + StoredBackwards(QStringLiteral("荷重配置")),
+             StoredBackwards(QStringLiteral("節点拘束配置")) + StoredBackwards(QStringLiteral("荷重形状")),
          true},
+        {"load placements stored backwards", {}, StoredBackwards(QStringLiteral("荷重配置")), false},
         {"two restraint placements in one place, stored backwards",
          QStringLiteral("INSERT INTO \"節点拘束配置\" SELECT 2, 1, \"fld_06\", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 FROM \"節点拘束配置\""),
          StoredBackwards(QStringLiteral("節点拘束配置")), false},
@@ -126,6 +129,12 @@ TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
          StoredBackwards(QStringLiteral("基本データ")), false},
         {"a placement's place stored as a blob of the same number",
          {},
+         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) "
+                        "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
+         false},
+        {"a placement's place stored as text, then as a blob of the same text",
+         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS TEXT) "
+                        "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) "
                         "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          false},
