@@ -489,6 +489,32 @@ TEST(RunAnalysis, FinalWaitEndsOnOkOrOnClosingTheWindow)
     }
 }
 
+// Another program moves a node once the run has read the model (at its 7th
+// milestone, the loads read): the run writes nothing, says that the input
+// changed while it ran and must be run again, and the flag stays False.
+TEST(RunAnalysis, AModelChangedWhileTheRunComputesIsNotWritten)
+{
+    testenv::ResetScript();
+    BaseModel().WriteDatabase();
+    PutSentinels();
+    reg::SaveSetting("Public", "AnalyzeFinish", "True");
+    const QObject whileThisTestRuns;
+    bool moved = false;
+    QObject::connect(AnalyzeForm()->Bar, &QProgressBar::valueChanged, &whileThisTestRuns, [&](int value) {
+        if (value != 7 * 8 || moved) return;
+        Execute(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = 5 WHERE \"No_\" = 2"));
+        moved = true;
+    });
+    RunAnalysis();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(testenv::Script().messages,
+              QStringList{QStringLiteral("message=exclamation|解析中に入力データが変更されたため、計算結果を書き込めません。\r\n"
+                                         "もう一度[解析]を実行して下さい。")});
+    EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+    EXPECT_FALSE(AnyScratchFile());
+    ExpectSentinelsOnly();
+}
+
 // The loads of one node in one case are added up in the order their
 // placements are stored: 1e17, −1e17 and 10 balance to 10, and the reaction
 // is −10; stored the other way round, 10 and −1e17 make −1e17 + 16 (doubles

@@ -354,7 +354,8 @@ TEST(ResultsRecord, AnEditWhileTheReportIsOpenReachesNoDocument)
 
 // A result table that another tool remade without rowid cannot be read as
 // the report reads it: the analysis cannot take the record of its results,
-// says so instead of saying it finished, and no results are offered.
+// says which table instead of saying it finished, and no results are
+// offered.
 TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
 {
     const QString p = AnalysedProject(QStringLiteral("p"));
@@ -365,7 +366,8 @@ TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
         "INSERT INTO \"Analyze支点反力\" SELECT * FROM kept; DROP TABLE kept"));
     const QStringList out = RunProbe(p, {QStringLiteral("analyse"), QStringLiteral("results")});
     EXPECT_EQ(Matching(out, QStringLiteral("message=")),
-              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。")})
+              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果のテーブル「Analyze支点反力」が破損していて"
+                                         "データベースから読み戻せないため、計算結果を書き込めません。")})
         << out.join('\n').toStdString();
     EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("stale"));
 }
