@@ -546,3 +546,47 @@ TEST(RunAnalysis, LoadPlacementsStoredInAnotherOrderAreAnotherModel)
     EXPECT_EQ(reactionX(), -16.0);
     EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
 }
+
+// Another tool added columns named as the rowid to the load placements and
+// set them to 1 in every row: the analysis still reads each placement once,
+// and the reaction balances the three loads, 1 + 2 + 4 along X at the free
+// end of a cantilever. Where every name of the rowid is taken, the
+// placements are damaged: the run says so and writes nothing.
+TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
+{
+    const struct {
+        const char* columns;
+        bool damaged;
+    } cases[] = {{"rowid", false}, {"OID,rowid", false}, {"rowid,oid,_rowid_", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        testenv::ResetScript();
+        Model m;
+        m.AddNode(1, 0, 0, 0).restraint = kFix;
+        m.AddNode(2, 4, 0, 0);
+        m.AddMember(1, 1, 2);
+        for (const double load : {1.0, 2.0, 4.0}) m.NodalLoad(2, 1, load, 0, 0);
+        m.WriteDatabase();
+        PutSentinels();
+        for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(','))) {
+            Execute(QStringLiteral("ALTER TABLE \"荷重配置\" ADD COLUMN \"%1\" SMALLINT").arg(column));
+            Execute(QStringLiteral("UPDATE \"荷重配置\" SET \"%1\" = 1").arg(column));
+        }
+        RunAnalysis();
+        if (c.damaged) {
+            ASSERT_EQ(testenv::Script().messages.size(), 1);
+            EXPECT_EQ(testenv::Script().messages[0],
+                      QStringLiteral("message=exclamation|計算中にエラーが発生したので計算を終了します\r\n"
+                                     "テーブル '荷重配置' は行を一つずつ見分けられない形に変えられているため読み書きできません"
+                                     "（データベースの一部が破損しています）。"));
+            EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+            ExpectSentinelsOnly();
+            continue;
+        }
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+        const auto reactions = ReadRows(QStringLiteral("Analyze支点反力"));
+        ASSERT_EQ(reactions.size(), 2u);
+        EXPECT_NEAR(reactions[0].at("PX").toDouble(), -7, 1e-5);
+        EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+    }
+}

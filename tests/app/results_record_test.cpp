@@ -371,3 +371,30 @@ TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
         << out.join('\n').toStdString();
     EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("stale"));
 }
+
+// A trigger another tool left in the project database would set every
+// displacement along X to 99 once the reactions are written. The analysis
+// writes what it computed all the same: its results are current, and the
+// report prints the document of a copy of the project without the trigger,
+// never the trigger's 9.9000E+01.
+TEST(ResultsRecord, ATriggerInTheFileChangesNothingTheReportPrints)
+{
+    const QString p = AnalysedProject(QStringLiteral("p"));
+    EditWithAnotherTool(p, kMoveNode);
+    const QString plain = testenv::MakeDir(QStringLiteral("plain"));
+    ASSERT_TRUE(testenv::WriteFile(Database(plain), testenv::ReadFile(Database(p))));
+    EditWithAnotherTool(p, QStringLiteral("CREATE TRIGGER \"t\" AFTER INSERT ON \"Analyze支点反力\" BEGIN "
+                                          "UPDATE \"Analyze節点変位\" SET \"⊿X\" = 99; END"));
+    QStringList documents[2];
+    for (const QString& dir : {p, plain}) {
+        SCOPED_TRACE(dir.toStdString());
+        const QStringList out = RunProbe(dir, {QStringLiteral("analyse"), QStringLiteral("results"), QStringLiteral("preview:10402")});
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("current"));
+        documents[dir == p ? 0 : 1] = Matching(out, QStringLiteral("line="));
+    }
+    EXPECT_EQ(ResultTables(Database(p)), ResultTables(Database(plain)));
+    EXPECT_GT(documents[1].size(), 100);
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_FALSE(documents[0].join('\n').contains(QStringLiteral("9.9000E+01")));
+}

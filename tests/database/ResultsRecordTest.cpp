@@ -400,6 +400,39 @@ TEST(RecordDigest, AModelChangedAfterTheAnalysisReadItIsNotWritten)
     }
 }
 
+// Triggers another tool left in the file, on the tables the analysis writes,
+// on its record, or on the model: none fires on the analysis's own writes,
+// so the file holds what it computed, the record matches it, and the model
+// is the one it read, as an analysis of the file without the trigger leaves
+// them.
+TEST(RecordDigest, TriggersInTheFileChangeNothingTheAnalysisWrites)
+{
+    const QString triggers[] = {
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze支点反力\" BEGIN "
+                       "UPDATE \"Analyze節点変位\" SET \"⊿X\" = 99; END"),
+        QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON \"Analyze部材応力\" BEGIN SELECT RAISE(IGNORE); END"),
+        QStringLiteral("CREATE TRIGGER t AFTER DELETE ON \"材料定数0\" BEGIN "
+                       "UPDATE \"節点座標1\" SET \"X\" = \"X\" + 1; END"),
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze計算モデル\" BEGIN "
+                       "UPDATE \"Analyze等価節点荷重\" SET \"iQz\" = 0; END"),
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze節点変位\" BEGIN "
+                       "INSERT INTO \"Analyze節点変位\" (\"No_\") VALUES (NEW.\"No_\" + 1000); END"),
+    };
+    WriteProject();
+    Sql(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = \"X\" + 0.5 WHERE \"No_\" = 2"));
+    const QByteArray start = testenv::ReadFile(kWorkingDatabase);
+    Analyse();
+    const std::map<QString, QString> computed = rawdb::File(kWorkingDatabase).Dump();
+    for (const QString& trigger : triggers) {
+        SCOPED_TRACE(trigger.toStdString());
+        ASSERT_TRUE(testenv::WriteFile(kWorkingDatabase, start));
+        Sql(trigger);
+        ASSERT_NO_THROW(Analyse());
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), computed);
+        EXPECT_TRUE(ResultsMatch());
+    }
+}
+
 // The analysis killed at every write to the database while it writes its
 // results: the next start finds the results before it with a record that
 // does not match the changed model, or every result of the run with the
