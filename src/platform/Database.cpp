@@ -163,9 +163,7 @@ QString NotFoundText(const QString& table)
 
 QString DamagedText(const QString& table)
 {
-    return QStringLiteral("テーブル '%1' は行を一つずつ見分けられない形に変えられているため読み書きできません"
-                          "（データベースの一部が破損しています）。")
-        .arg(table);
+    return QStringLiteral("テーブル '%1' は読み書きできない形に変えられています（データベースの一部が破損しています）。").arg(table);
 }
 
 // Parses "name ASC, name DESC" into an ORDER BY clause.
@@ -529,7 +527,11 @@ QString Database::ResolveTable(const QString& table)
 {
     Stmt st(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.Bind(1, Variant::Text(table));
-    if (!st.Step()) rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+    if (!st.Step()) {
+        // A view or an index in the table's place.
+        if (NameInUse(table)) rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
+        rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+    }
     return FromSqlite(sqlite3_column_text16(st.get(), 0), sqlite3_column_bytes16(st.get(), 0));
 }
 

@@ -21,7 +21,8 @@
 // are addressed by whichever name of their rowid (rowid, oid, _rowid_) no
 // column of the table has taken, chosen in the transaction that uses it. A
 // table whose rows have no such name (every one taken by a column, a table
-// without rowid, a virtual table) cannot be read or written: it is damaged.
+// without rowid, a virtual table), or a view or an index in a table's place,
+// cannot be read or written: the table is damaged.
 #pragma once
 
 #include "platform/Runtime.h"
@@ -106,7 +107,9 @@ public:
     // The table's fields in creation order with their types, generated ones
     // included (ErrObjectNotFound).
     std::vector<FieldDef> Fields(const QString& table);
-    // The stored spelling of a table name (ErrObjectNotFound).
+    // The stored spelling of a table name: ErrObjectNotFound when nothing
+    // holds the name, ErrDatabaseIO, the table damaged, when a view or an
+    // index stands in its place.
     QString ResolveTable(const QString& table);
 
     // A dynaset on a whole table in stored order; ErrObjectNotFound when the
@@ -137,9 +140,8 @@ public:
     // the file stores it: what a field's type makes of it on reading is not
     // applied, so that two values read alike by a recordset may still differ
     // here. `columns` is called once, first; `row` once for each row, with
-    // values that are valid only during the call. ErrObjectNotFound when no
-    // table has the name (a view neither); ErrDatabaseIO for a table whose
-    // rows have no name of their rowid (see RowKey).
+    // values that are valid only during the call. ErrObjectNotFound or
+    // ErrDatabaseIO as for ResolveTable and RowKey.
     void ReadStoredRows(const QString& table, const std::function<void(const std::vector<StoredColumn>&)>& columns,
                         const std::function<void(const std::vector<StoredValue>&)>& row);
 

@@ -577,8 +577,7 @@ TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
             ASSERT_EQ(testenv::Script().messages.size(), 1);
             EXPECT_EQ(testenv::Script().messages[0],
                       QStringLiteral("message=exclamation|計算中にエラーが発生したので計算を終了します\r\n"
-                                     "テーブル '荷重配置' は行を一つずつ見分けられない形に変えられているため読み書きできません"
-                                     "（データベースの一部が破損しています）。"));
+                                     "テーブル '荷重配置' は読み書きできない形に変えられています（データベースの一部が破損しています）。"));
             EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
             ExpectSentinelsOnly();
             continue;

@@ -467,28 +467,25 @@ TEST_F(DatabaseTest, ColumnsNamedAsTheRowidChangeNoRowReadOrWritten)
 }
 
 // A table whose rows have no name of their rowid left (every one taken by a
-// column, a table without rowid, a virtual table) is damaged: it is neither
-// read nor written, and what it holds stays. A view in a table's place is no
-// table.
+// column, a table without rowid, a virtual table), or a view or an index in
+// its place, is damaged: it is neither read nor written, and what the file
+// holds stays.
 TEST_F(DatabaseTest, ATableWhoseRowsHaveNoNameIsDamaged)
 {
     const QString damaged = QStringLiteral("破損");
     const struct {
         const char* what;
         const char* sql;
-        int error;
+        const char* holder;   // the table that holds the rows then
     } cases[] = {
         {"every name taken",
-         "ALTER TABLE a ADD COLUMN \"rowid\"; ALTER TABLE a ADD COLUMN \"OID\"; ALTER TABLE a ADD COLUMN \"_rowid_\"",
-         rt::ErrDatabaseIO},
+         "ALTER TABLE a ADD COLUMN \"rowid\"; ALTER TABLE a ADD COLUMN \"OID\"; ALTER TABLE a ADD COLUMN \"_rowid_\"", "a"},
         {"without rowid", "CREATE TABLE b (\"No_\" SMALLINT PRIMARY KEY, \"X\" FLOAT) WITHOUT ROWID; "
-                          "INSERT INTO b SELECT \"No_\", \"X\" FROM a; DROP TABLE a; ALTER TABLE b RENAME TO a",
-         rt::ErrDatabaseIO},
+                          "INSERT INTO b SELECT \"No_\", \"X\" FROM a; DROP TABLE a; ALTER TABLE b RENAME TO a", "a"},
         {"virtual", "CREATE VIRTUAL TABLE b USING fts5(\"No_\", \"X\"); INSERT INTO b SELECT \"No_\", \"X\" FROM a; "
-                    "DROP TABLE a; ALTER TABLE b RENAME TO a",
-         rt::ErrDatabaseIO},
-        {"a view", "CREATE TABLE b AS SELECT * FROM a; DROP TABLE a; CREATE VIEW a AS SELECT * FROM b",
-         rt::ErrObjectNotFound},
+                    "DROP TABLE a; ALTER TABLE b RENAME TO a", "a"},
+        {"a view in its place", "CREATE TABLE b AS SELECT * FROM a; DROP TABLE a; CREATE VIEW a AS SELECT * FROM b", "b"},
+        {"an index in its place", "CREATE TABLE b AS SELECT * FROM a; DROP TABLE a; CREATE INDEX a ON b (\"No_\")", "b"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -497,23 +494,21 @@ TEST_F(DatabaseTest, ATableWhoseRowsHaveNoNameIsDamaged)
         db = Database::Create(QStringLiteral("t.mdb"));
         db->CreateTable(Nodes());
         AddNodes(db, {{1, 1}, {2, 2}});
-        for (QString statement : QString::fromUtf8(c.sql).split(QLatin1Char(';')))
-            db->Execute(statement.replace(QStringLiteral(" a"), QStringLiteral(" \"節点座標1\"")));
+        auto named = [](QString sql) { return sql.replace(QStringLiteral(" a"), QStringLiteral(" \"節点座標1\"")); };
+        for (const QString& statement : QString::fromUtf8(c.sql).split(QLatin1Char(';'))) db->Execute(named(statement));
         auto raised = [&](const std::function<void()>& step) {
             try {
                 step();
             } catch (const rt::Error& e) {
-                EXPECT_EQ(e.number(), c.error) << e.description().toStdString();
-                if (c.error == rt::ErrDatabaseIO) {
-                    EXPECT_TRUE(e.description().contains(damaged)) << e.description().toStdString();
-                }
+                EXPECT_EQ(e.number(), rt::ErrDatabaseIO) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(damaged)) << e.description().toStdString();
                 return true;
             }
             return false;
         };
         EXPECT_TRUE(raised([&] { db->OpenRecordset(QStringLiteral("節点座標1")); }));
         EXPECT_TRUE(raised([&] { db->ReadStoredRows(QStringLiteral("節点座標1"), {}, {}); }));
-        Database::Open(QStringLiteral("t.mdb"))->Execute(QStringLiteral("CREATE TABLE kept AS SELECT \"No_\" FROM \"節点座標1\""));
+        db->Execute(named(QStringLiteral("CREATE TABLE kept AS SELECT \"No_\" FROM ") + QString::fromUtf8(c.holder)));
         RecordsetPtr kept = db->OpenRecordset(QStringLiteral("kept"));
         EXPECT_EQ(ReadNos(kept), (std::vector<int>{1, 2}));
     }
