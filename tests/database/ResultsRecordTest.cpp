@@ -97,8 +97,8 @@ const QString kRecordTable = QStringLiteral("\"Analyze計算モデル\"");
 // it does for the load placements, whose loads the analysis adds up in the
 // order they are stored. A value stored as another kind than it was counts
 // too, even where the program's database layer reads it as the same number:
-// the analysis sorts its rows in SQL, where a blob comes after every number,
-// and a text before it.
+// the analysis sorts its rows in SQL, where a text comes after every number
+// and a blob after every text.
 TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
 {
     const struct {
@@ -133,7 +133,7 @@ TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
                         "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          false},
         {"a placement's place stored as text, then as a blob of the same text",
-         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS TEXT) "
+         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = '１' "
                         "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) "
                         "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
