@@ -91,6 +91,19 @@ bool AnyScratchFile()
 
 QString AnalyzeFinish() { return reg::GetSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish")); }
 
+// A cantilever 4 m long along X, fixed at node 1, with nodal loads along X
+// on node `loaded` in case 1, each placed by a placement row of its own in
+// the order given.
+Model CantileverLoadedAlongX(int loaded, const std::vector<double>& loads)
+{
+    Model m;
+    m.AddNode(1, 0, 0, 0).restraint = kFix;
+    m.AddNode(2, 4, 0, 0);
+    m.AddMember(1, 1, 2);
+    for (const double load : loads) m.NodalLoad(loaded, 1, load, 0, 0);
+    return m;
+}
+
 // A loaded cantilever with a beam: two cases.
 Model BaseModel()
 {
@@ -523,12 +536,7 @@ TEST(RunAnalysis, AModelChangedWhileTheRunComputesIsNotWritten)
 TEST(RunAnalysis, LoadPlacementsStoredInAnotherOrderAreAnotherModel)
 {
     testenv::ResetScript();
-    Model m;
-    m.AddNode(1, 0, 0, 0).restraint = kFix;
-    m.AddNode(2, 4, 0, 0);
-    m.AddMember(1, 1, 2);
-    for (const double load : {1e17, -1e17, 10.0}) m.NodalLoad(1, 1, load, 0, 0);
-    m.WriteDatabase();
+    CantileverLoadedAlongX(1, {1e17, -1e17, 10.0}).WriteDatabase();
     auto reactionX = [] { return ReadRows(QStringLiteral("Analyze支点反力")).at(0).at(QStringLiteral("PX")).toDouble(); };
 
     RunAnalysis();
@@ -561,12 +569,7 @@ TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.columns);
         testenv::ResetScript();
-        Model m;
-        m.AddNode(1, 0, 0, 0).restraint = kFix;
-        m.AddNode(2, 4, 0, 0);
-        m.AddMember(1, 1, 2);
-        for (const double load : {1.0, 2.0, 4.0}) m.NodalLoad(2, 1, load, 0, 0);
-        m.WriteDatabase();
+        CantileverLoadedAlongX(2, {1.0, 2.0, 4.0}).WriteDatabase();
         PutSentinels();
         for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(','))) {
             Execute(QStringLiteral("ALTER TABLE \"荷重配置\" ADD COLUMN \"%1\" SMALLINT").arg(column));

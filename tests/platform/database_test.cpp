@@ -80,6 +80,15 @@ protected:
         db->CreateTable(Nodes());
         db->CreateTable(Mixed());
     }
+    // The file made anew with the nodes (No_, 順) alone.
+    void StartAgainWithNodes(const std::vector<std::pair<int, int>>& rows)
+    {
+        db->Close();
+        ASSERT_TRUE(QFile::remove(QStringLiteral("t.mdb")));
+        db = Database::Create(QStringLiteral("t.mdb"));
+        db->CreateTable(Nodes());
+        AddNodes(db, rows);
+    }
     dao::DatabasePtr db;
 };
 
@@ -430,11 +439,7 @@ TEST_F(DatabaseTest, ColumnsNamedAsTheRowidChangeNoRowReadOrWritten)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        db->Close();
-        ASSERT_TRUE(QFile::remove(QStringLiteral("t.mdb")));
-        db = Database::Create(QStringLiteral("t.mdb"));
-        db->CreateTable(Nodes());
-        AddNodes(db, {{1, 4}, {2, 3}, {3, 2}, {4, 1}});
+        StartAgainWithNodes({{1, 4}, {2, 3}, {3, 2}, {4, 1}});
         dao::DatabasePtr other = Database::Open(QStringLiteral("t.mdb"));
         const QString sql = QString(c.sql).replace(QStringLiteral(" t "), QStringLiteral(" \"節点座標1\" "));
         auto shadow = [&] {
@@ -489,11 +494,7 @@ TEST_F(DatabaseTest, ATableWhoseRowsHaveNoNameIsDamaged)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        db->Close();
-        ASSERT_TRUE(QFile::remove(QStringLiteral("t.mdb")));
-        db = Database::Create(QStringLiteral("t.mdb"));
-        db->CreateTable(Nodes());
-        AddNodes(db, {{1, 1}, {2, 2}});
+        StartAgainWithNodes({{1, 1}, {2, 2}});
         auto named = [](QString sql) { return sql.replace(QStringLiteral(" a"), QStringLiteral(" \"節点座標1\"")); };
         for (const QString& statement : QString::fromUtf8(c.sql).split(QLatin1Char(';'))) db->Execute(named(statement));
         auto raised = [&](const std::function<void()>& step) {
