@@ -28,8 +28,8 @@ const QString kHoldersOfName = QStringLiteral(
 // order they are tried: a column of the table may take any of them for itself.
 const char* const kRowIdNames[] = {"rowid", "oid", "_rowid_"};
 
-// Which table names the catalogue lists: the version whose engine tells a
-// table without rowid from one with.
+// The catalogue's list of tables tells a table without rowid, and a virtual
+// table, from an ordinary one since SQLite 3.37.
 static_assert(SQLITE_VERSION_NUMBER >= 3037000, "the catalogue's table list needs SQLite 3.37");
 
 bool AsciiEqualNoCase(const QString& a, const QString& b)
