@@ -136,6 +136,26 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
+// The columns a statement gives, with their declared types.
+std::vector<StoredColumn> ColumnsOf(sqlite3_stmt* st)
+{
+    const int count = sqlite3_column_count(st);
+    std::vector<StoredColumn> columns;
+    columns.reserve(size_t(count));
+    for (int c = 0; c < count; ++c) {
+        const char* type = sqlite3_column_decltype(st, c);
+        columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), type ? QString::fromUtf8(type) : QString()});
+    }
+    return columns;
+}
+
+// The columns of a whole row of `table` (its stored spelling), in order, as
+// a row read whole holds them: generated columns included where they stand.
+std::vector<StoredColumn> ColumnsOfRow(sqlite3* db, const QString& table)
+{
+    return ColumnsOf(Stmt(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(table)).get());
+}
+
 // Every change made through this layer in this process moves one clock on;
 // the time of each table's last change, and of the last change that may have
 // touched any table (SQL run as it is, a commit, a rollback), tell a
@@ -473,23 +493,39 @@ bool Database::NameInUse(const QString& name)
 
 QString Database::RowKey(const QString& table)
 {
+    // The answer follows from the schema alone: it is kept for as long as
+    // the schema's version, which every change of the schema moves on,
+    // whichever connection makes it, stays the one it was found for.
+    int version = 0;
+    {
+        Stmt st(db_, QStringLiteral("PRAGMA schema_version"));
+        if (st.Step()) version = sqlite3_column_int(st.get(), 0);
+    }
+    if (version != rowKeysSchema_) {
+        rowKeys_.clear();
+        rowKeysSchema_ = version;
+    }
+    if (const auto kept = rowKeys_.constFind(table); kept != rowKeys_.constEnd()) return *kept;
     {
         // Only an ordinary table with rowids (not a virtual table, not one
         // without rowid) has them.
-        Stmt st(db_, QStringLiteral("SELECT type = 'table' AND wr = 0 FROM pragma_table_list(?) WHERE schema = 'main'"));
-        st.Bind(1, Variant::Text(table));
-        if (!st.Step()) rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
-        if (sqlite3_column_int(st.get(), 0) == 0) rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
+        Stmt st(db_, QStringLiteral("PRAGMA table_list(") + QuoteIdent(table) + QStringLiteral(")"));
+        bool found = false;
+        while (!found && st.Step())
+            found = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == "main";
+        if (!found) rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+        if (QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2))) != "table"
+            || sqlite3_column_int(st.get(), 4) != 0)
+            rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
     }
     // Every column, generated ones included, may take a name of the rowid.
-    Stmt st(db_, QStringLiteral("SELECT name FROM pragma_table_xinfo(?)"));
-    st.Bind(1, Variant::Text(table));
-    QStringList columns;
-    while (st.Step()) columns << FromSqlite(sqlite3_column_text16(st.get(), 0), sqlite3_column_bytes16(st.get(), 0));
+    const std::vector<StoredColumn> columns = ColumnsOfRow(db_, table);
     for (const char* name : kRowIdNames) {
         const QString key = QString::fromLatin1(name);
-        if (std::none_of(columns.begin(), columns.end(), [&](const QString& c) { return AsciiEqualNoCase(c, key); }))
+        if (std::none_of(columns.begin(), columns.end(), [&](const StoredColumn& c) { return AsciiEqualNoCase(c.name, key); })) {
+            rowKeys_.insert(table, key);
             return key;
+        }
     }
     rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
 }
@@ -548,16 +584,10 @@ void Database::CreateTable(const TableDef& def)
 
 std::vector<FieldDef> Database::Fields(const QString& table)
 {
-    QString stored = ResolveTable(table);
-    // Generated columns too, where they stand: a row read whole holds them.
-    Stmt st(db_, QStringLiteral("SELECT * FROM pragma_table_xinfo(?) WHERE hidden <> 1"));
-    st.Bind(1, Variant::Text(stored));
     std::vector<FieldDef> out;
-    while (st.Step()) {
-        FieldDef f;
-        f.name = FromSqlite(sqlite3_column_text16(st.get(), 1), sqlite3_column_bytes16(st.get(), 1));
-        QString declared = FromSqlite(sqlite3_column_text16(st.get(), 2), sqlite3_column_bytes16(st.get(), 2));
-        FieldTypeFromSql(declared, &f.type);
+    for (const StoredColumn& column : ColumnsOfRow(db_, ResolveTable(table))) {
+        FieldDef f{column.name, FieldType::Text};
+        FieldTypeFromSql(column.declaredType, &f.type);
         out.push_back(f);
     }
     return out;
@@ -686,14 +716,7 @@ void Database::ReadStoredRows(const QString& table,
     WithRowKey(stored, false, [&](const QString& key) {
         Stmt st(db_, QStringLiteral("SELECT * FROM ") + QuoteIdent(stored) + QStringLiteral(" ORDER BY ") + key);
         const int count = sqlite3_column_count(st.get());
-        std::vector<StoredColumn> described;
-        described.reserve(size_t(count));
-        for (int c = 0; c < count; ++c) {
-            const char* type = sqlite3_column_decltype(st.get(), c);
-            described.push_back({QString::fromUtf8(sqlite3_column_name(st.get(), c)),
-                                 type ? QString::fromUtf8(type) : QString()});
-        }
-        columns(described);
+        columns(ColumnsOf(st.get()));
         std::vector<StoredValue> values(static_cast<size_t>(count));
         while (st.Step()) {
             for (int c = 0; c < count; ++c) {

@@ -27,6 +27,7 @@
 
 #include "platform/Runtime.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -173,6 +174,10 @@ private:
 
     sqlite3* db_ = nullptr;
     QString path_;
+    // RowKey's answers by table, for the schema of the version they were
+    // found in.
+    int rowKeysSchema_ = -1;
+    QHash<QString, QString> rowKeys_;
     std::vector<Recordset*> recordsets_;
     int changes_ = 0;
 };
