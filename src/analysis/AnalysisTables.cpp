@@ -395,6 +395,26 @@ void ReadLoadPlacements(ModelTables& tables, AnalysisState& run)
 
 dao::DatabasePtr OpenWorkingDatabase() { return dao::Database::Open(kWorkingDatabase); }
 
+QString MessageRecordNotWritten(const resultsrecord::WriteOutcome& outcome)
+{
+    using Kind = resultsrecord::WriteOutcome::Kind;
+    switch (outcome.kind) {
+    case Kind::ModelChanged:
+        return QStringLiteral("解析中に入力データが変更されたため、計算結果を書き込めません。\r\n"
+                              "もう一度[解析]を実行して下さい。");
+    case Kind::NoModelDigest:
+        return QStringLiteral("ERROR：計算に使った入力データの記録がないため、計算結果を書き込めません。");
+    case Kind::ResultTableUnreadable:
+        return QStringLiteral("ERROR：計算結果のテーブル「%1」が破損していてデータベースから読み戻せないため、"
+                              "計算結果を書き込めません。")
+            .arg(outcome.table);
+    case Kind::RecordUnreadable:
+    case Kind::Written:
+        break;
+    }
+    return QStringLiteral("ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。");
+}
+
 QString MessageNoNodeData() { return QStringLiteral("節点データがに登録されていないので計算を終了します"); }
 QString MessageNoMemberData() { return QStringLiteral("部材データが「部材配置」に登録されていないので計算を終了します"); }
 
@@ -598,10 +618,11 @@ void WriteResultTables(const AnalysisState& run)
         ReplaceRows(db, QStringLiteral("Analyze支点反力"), {"Case", "No_", "PX", "PY", "PZ", "MX", "MY", "MZ"}, ReactionRows(run));
         // After the last result row, in the same transaction: the record of
         // the model these results came from and of the results as written.
-        // Results without a record that reads back are never offered, so
-        // the run fails rather than say it finished.
-        if (!resultsrecord::WriteRecord(*db, run.modelDigest.Value()))
-            AnalysisFailure::Error(QStringLiteral("ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。"));
+        // Results without a record that reads back are never offered, nor
+        // results of a model the file no longer holds, so the run fails
+        // rather than say it finished, and nothing is written.
+        const resultsrecord::WriteOutcome record = resultsrecord::WriteRecord(*db, run.modelDigest.Value());
+        if (record.kind != resultsrecord::WriteOutcome::Kind::Written) AnalysisFailure::Error(MessageRecordNotWritten(record));
         writing.Commit();
     }
     run.Milestone();

@@ -32,8 +32,14 @@ bool ConvertConditionValue(const QString& text, double* value);
 // Writes every table of a finished run: 材料定数0, Analyze等価節点荷重,
 // Analyze部材応力, Analyze節点変位 and Analyze支点反力, and after them the
 // record of the model the run read and of those results, all in one
-// transaction.
+// transaction; nothing where the file no longer holds the model the run read
+// (another program changed it meanwhile) or the results cannot be recorded:
+// the run then fails with MessageRecordNotWritten.
 void WriteResultTables(const AnalysisState& run);
+
+// The message of an analysis whose results cannot be recorded (anything but
+// Written).
+QString MessageRecordNotWritten(const resultsrecord::WriteOutcome& outcome);
 
 // The messages of the model checks.
 QString MessageNoNodeData();

@@ -63,7 +63,7 @@ void AddSectionDesignTables()
     bool steelNeedsRows = false;
     bool barNeedsRows = false;
     for (const QString& name : schema::SectionDesignTableNames()) {
-        if (MakeDbConnection->TableExists(name)) continue;
+        if (MakeDbConnection->NameInUse(name)) continue;
         MakeDbConnection->CreateTable(schema::Table(name));
         if (name == schema::kSteelGradeTable) steelNeedsRows = true;
         if (name == schema::kBarGradeTable) barNeedsRows = true;
@@ -79,7 +79,7 @@ void AddSectionDesignTables()
 // holds no record, and the next analysis makes it anew.
 void AddResultsRecordTable()
 {
-    if (!MakeDbConnection->TableExists(resultsrecord::RecordTable().name))
+    if (!MakeDbConnection->NameInUse(resultsrecord::RecordTable().name))
         MakeDbConnection->CreateTable(resultsrecord::RecordTable());
 }
 

@@ -21,7 +21,7 @@ const QString kResultsField = QStringLiteral("ResultsDigest");
 
 // Each half's own mark: a record made by another way of digesting never
 // equals one of this way, nor a model digest a results digest.
-const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 2");
+const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 3");
 const QByteArray kResultsMark = QByteArrayLiteral("ZELKOVA results digest 2");
 
 constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;
@@ -116,6 +116,11 @@ private:
     std::unordered_set<qint64> seen_;
 };
 
+// The model tables whose stored order counts whatever their numbers and
+// places: the analysis adds the loads of the placements in the order they
+// are stored, and numbers added in another order may sum to another value.
+bool ReadInStoredOrder(const QString& table) { return table == QStringLiteral("荷重配置"); }
+
 int ColumnNamed(const std::vector<dao::StoredColumn>& columns, const QString& name)
 {
     for (size_t i = 0; i < columns.size(); ++i)
@@ -149,7 +154,8 @@ QByteArray TableDigest(dao::Database& db, const QString& table)
             numbers.See(values);
             places.See(values);
         });
-    const bool asSet = (numbers.Watching() || places.Watching()) && numbers.Holds() && places.Holds();
+    const bool asSet = !ReadInStoredOrder(table) && (numbers.Watching() || places.Watching()) && numbers.Holds()
+                       && places.Holds();
     head.Mark(asSet ? 'S' : 'O');
     head.Number(slices.size(), 8);
 
@@ -180,15 +186,21 @@ std::optional<QString> DigestOfTables(const QByteArray& mark, const QStringList&
     return QString::fromLatin1(hash.result().toHex());
 }
 
-std::optional<QString> DigestAsHeld(dao::Database& db, const QByteArray& mark, const QStringList& names)
+// The digest of the tables `names` as `db` holds them, under `mark`; none
+// when a table cannot be read, named in `unreadable` where it is given.
+std::optional<QString> DigestAsHeld(dao::Database& db, const QByteArray& mark, const QStringList& names,
+                                    QString* unreadable = nullptr)
 {
-    try {
-        std::map<QString, QByteArray> tables;
-        for (const QString& table : names) tables[table] = TableDigest(db, table);
-        return DigestOfTables(mark, names, tables);
-    } catch (const rt::Error&) {
-        return std::nullopt;
+    std::map<QString, QByteArray> tables;
+    for (const QString& table : names) {
+        try {
+            tables[table] = TableDigest(db, table);
+        } catch (const rt::Error&) {
+            if (unreadable) *unreadable = table;
+            return std::nullopt;
+        }
     }
+    return DigestOfTables(mark, names, tables);
 }
 
 }  // namespace
@@ -220,17 +232,24 @@ std::optional<QString> DigestOfResults(dao::Database& db)
     return DigestAsHeld(db, kResultsMark, schema::ResultTableNames());
 }
 
-bool WriteRecord(dao::Database& db, const std::optional<QString>& model)
+WriteOutcome WriteRecord(dao::Database& db, const std::optional<QString>& model)
 {
+    using Kind = WriteOutcome::Kind;
+    if (!model) return {Kind::NoModelDigest};
+    // The model as the analysis read it, in transactions of its own, against
+    // the model the file holds as its results are written.
+    if (DigestOfModel(db) != model) return {Kind::ModelChanged};
     const QString& table = RecordTable().name;
     // A table remade in another shape, a view or an index of the name: the
     // program's own table takes its place.
     db.DropAnythingNamed(table);
     db.CreateTable(RecordTable());
-    const std::optional<QString> results = DigestOfResults(db);
-    if (!model || !results) return false;
+    QString unreadable;
+    const std::optional<QString> results = DigestAsHeld(db, kResultsMark, schema::ResultTableNames(), &unreadable);
+    if (!results) return {Kind::ResultTableUnreadable, unreadable};
     db.AppendRows(table, {kModelField, kResultsField}, {{rt::Variant::Text(*model), rt::Variant::Text(*results)}});
-    return ReadRecord(db) == Record{*model, *results};
+    if (ReadRecord(db) != Record{*model, *results}) return {Kind::RecordUnreadable};
+    return {Kind::Written};
 }
 
 std::optional<Record> ReadRecord(dao::Database& db)

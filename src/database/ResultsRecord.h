@@ -17,7 +17,8 @@
 // analysis then reads the same model in any stored order. Elsewhere (a number
 // or a place used twice, or stored as anything but a whole number, or a table
 // with neither) the stored order decides which row the analysis takes, and it
-// counts too.
+// counts too; so it does in the load placements (荷重配置), whose loads the
+// analysis adds up in the order they are stored.
 #pragma once
 
 #include "platform/Database.h"
@@ -58,12 +59,26 @@ private:
 std::optional<QString> DigestOfModel(dao::Database& db);
 std::optional<QString> DigestOfResults(dao::Database& db);
 
+// What became of the record of an analysis: written, or why it was not.
+struct WriteOutcome {
+    enum class Kind {
+        Written,
+        NoModelDigest,           // the analysis did not read the whole model
+        ModelChanged,            // the file holds another model than the analysis read
+        ResultTableUnreadable,   // `table` cannot be read back
+        RecordUnreadable,        // the record does not read back as written
+    };
+    Kind kind = Kind::Written;
+    QString table = {};
+};
+
 // Inside the caller's write transaction, after the last result row: the
-// record of the model digest `model` (taken as the analysis read the model)
-// and of the results as the database holds them now. Whatever holds the
-// record table's name is replaced by the program's own table. False when
-// there is no model digest or the record does not read back as written.
-bool WriteRecord(dao::Database& db, const std::optional<QString>& model);
+// record of the model digest `model` (taken as the analysis read the model),
+// where the file still holds that model, and of the results as the database
+// holds them now. Whatever holds the record table's name is replaced by the
+// program's own table. Anything but Written leaves the results without a
+// record: the caller rolls them back.
+WriteOutcome WriteRecord(dao::Database& db, const std::optional<QString>& model);
 
 // The record `db` holds; none when no table of the program's own shape has
 // the name, or it holds other than one record of two digests.

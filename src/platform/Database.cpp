@@ -26,6 +26,14 @@ constexpr int kBusyWaitMs = 5000;
 const QString kHoldersOfName = QStringLiteral(
     "SELECT type, name FROM sqlite_master WHERE type IN ('table', 'view', 'index') AND name = ? COLLATE NOCASE");
 
+// The names by which a table's rows can be addressed by their rowid, in the
+// order they are tried: a column of the table may take any of them for itself.
+const char* const kRowIdNames[] = {"rowid", "oid", "_rowid_"};
+
+// The catalogue's list of tables tells a table without rowid, and a virtual
+// table, from an ordinary one since SQLite 3.37.
+static_assert(SQLITE_VERSION_NUMBER >= 3037000, "the catalogue's table list needs SQLite 3.37");
+
 bool AsciiEqualNoCase(const QString& a, const QString& b)
 {
     if (a.size() != b.size()) return false;
@@ -130,6 +138,26 @@ private:
     sqlite3_stmt* st_ = nullptr;
 };
 
+// The columns a statement gives, with their declared types.
+std::vector<StoredColumn> ColumnsOf(sqlite3_stmt* st)
+{
+    const int count = sqlite3_column_count(st);
+    std::vector<StoredColumn> columns;
+    columns.reserve(size_t(count));
+    for (int c = 0; c < count; ++c) {
+        const char* type = sqlite3_column_decltype(st, c);
+        columns.push_back({QString::fromUtf8(sqlite3_column_name(st, c)), type ? QString::fromUtf8(type) : QString()});
+    }
+    return columns;
+}
+
+// The columns of a whole row of `table` (its stored spelling), in order, as
+// a row read whole holds them: generated columns included where they stand.
+std::vector<StoredColumn> ColumnsOfRow(sqlite3* db, const QString& table)
+{
+    return ColumnsOf(Stmt(db, QStringLiteral("SELECT * FROM ") + QuoteIdent(table)).get());
+}
+
 // Every change made through this layer in this process moves one clock on;
 // the time of each table's last change, and of the last change that may have
 // touched any table (SQL run as it is, a commit, a rollback), tell a
@@ -153,6 +181,11 @@ uint64_t LastChange(const QString& table)
 QString NotFoundText(const QString& table)
 {
     return QStringLiteral("テーブル '%1' が見つかりません。").arg(table);
+}
+
+QString DamagedText(const QString& table)
+{
+    return QStringLiteral("テーブル '%1' は読み書きできない形に変えられています（データベースの一部が破損しています）。").arg(table);
 }
 
 // Parses "name ASC, name DESC" into an ORDER BY clause.
@@ -371,6 +404,7 @@ DatabasePtr Database::Create(const QString& path)
         rt::Raise(rt::ErrDatabaseIO, QStringLiteral("データベース '%1' を作成できません。%2").arg(path, msg));
     }
     sqlite3_busy_timeout(db->db_, kBusyWaitMs);
+    db->DisableTriggers();
     // Writing the header now makes the file a database even before its first table.
     try {
         db->Execute(QStringLiteral("PRAGMA user_version = 141"));
@@ -398,6 +432,7 @@ DatabasePtr Database::Open(const QString& path)
         rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("データベース '%1' を開けません。%2").arg(path, msg));
     }
     sqlite3_busy_timeout(db->db_, kBusyWaitMs);
+    db->DisableTriggers();
     db->openedFile_ = files::IdentityOf(path);
     // Reading the catalogue tells a database from any other file.
     try {
@@ -441,13 +476,81 @@ void Database::Check(int rc, const QString& what)
     rt::Raise(rt::ErrDatabaseIO, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
-bool Database::TableExists(const QString& table)
+void Database::DisableTriggers()
+{
+    // A trigger in the file, whoever made it and whenever, fires on none of
+    // this connection's writes: the tables hold what the program wrote.
+    int enabled = 1;
+    if (sqlite3_db_config(db_, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, &enabled) != SQLITE_OK || enabled != 0)
+        rt::Raise(rt::ErrDatabaseIO, QStringLiteral("データベース '%1' のトリガーを止められません。").arg(path_));
+}
+
+bool Database::NameInUse(const QString& name)
 {
     // Anything in the catalogue under the name counts, whether or not it can
     // be read.
     Stmt st(db_, kHoldersOfName);
-    st.Bind(1, Variant::Text(table));
+    st.Bind(1, Variant::Text(name));
     return st.Step();
+}
+
+QString Database::RowKey(const QString& table)
+{
+    // The answer follows from the schema alone: it is kept for as long as
+    // the schema's version, which every change of the schema moves on,
+    // whichever connection makes it, stays the one it was found for.
+    int version = 0;
+    {
+        Stmt st(db_, QStringLiteral("PRAGMA schema_version"));
+        if (st.Step()) version = sqlite3_column_int(st.get(), 0);
+    }
+    if (version != rowKeysSchema_) {
+        rowKeys_.clear();
+        rowKeysSchema_ = version;
+    }
+    if (const auto kept = rowKeys_.constFind(table); kept != rowKeys_.constEnd()) return *kept;
+    {
+        // Only an ordinary table with rowids (not a virtual table, not one
+        // without rowid) has them.
+        Stmt st(db_, QStringLiteral("PRAGMA table_list(") + QuoteIdent(table) + QStringLiteral(")"));
+        bool found = false;
+        while (!found && st.Step())
+            found = QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == "main";
+        if (!found) rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+        if (QByteArrayView(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 2))) != "table"
+            || sqlite3_column_int(st.get(), 4) != 0)
+            rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
+    }
+    // Every column, generated ones included, may take a name of the rowid.
+    const std::vector<StoredColumn> columns = ColumnsOfRow(db_, table);
+    for (const char* name : kRowIdNames) {
+        const QString key = QString::fromLatin1(name);
+        if (std::none_of(columns.begin(), columns.end(), [&](const StoredColumn& c) { return AsciiEqualNoCase(c.name, key); })) {
+            rowKeys_.insert(table, key);
+            return key;
+        }
+    }
+    rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
+}
+
+void Database::WithRowKey(const QString& table, bool writes, const std::function<void(const QString&)>& use)
+{
+    if (InTransaction()) return use(RowKey(table));
+    // The name and the statements that use it see one schema: another
+    // program that gives a column the name in between cannot make them
+    // address other rows. The transaction's own begin and end change no
+    // rows; a rollback may have undone some.
+    Check(sqlite3_exec(db_, writes ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr), QStringLiteral("BEGIN"));
+    try {
+        use(RowKey(table));
+        Check(sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr), QStringLiteral("COMMIT"));
+    } catch (...) {
+        if (InTransaction()) {
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            NoteChange();
+        }
+        throw;
+    }
 }
 
 QStringList Database::TableNames()
@@ -463,14 +566,18 @@ QString Database::ResolveTable(const QString& table)
 {
     Stmt st(db_, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
     st.Bind(1, Variant::Text(table));
-    if (!st.Step()) rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+    if (!st.Step()) {
+        // A view or an index in the table's place.
+        if (NameInUse(table)) rt::Raise(rt::ErrDatabaseIO, DamagedText(table));
+        rt::Raise(rt::ErrObjectNotFound, NotFoundText(table));
+    }
     return FromSqlite(sqlite3_column_text16(st.get(), 0), sqlite3_column_bytes16(st.get(), 0));
 }
 
 void Database::CreateTable(const TableDef& def)
 {
     if (def.fields.empty()) rt::Raise(3264, QStringLiteral("フィールドがありません。"));
-    if (TableExists(def.name))
+    if (NameInUse(def.name))
         rt::Raise(rt::ErrTableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(def.name));
     QStringList cols;
     for (const FieldDef& f : def.fields) cols << QuoteIdent(f.name) + QLatin1Char(' ') + SqlTypeName(f.type);
@@ -480,14 +587,10 @@ void Database::CreateTable(const TableDef& def)
 
 std::vector<FieldDef> Database::Fields(const QString& table)
 {
-    QString stored = ResolveTable(table);
-    Stmt st(db_, QStringLiteral("PRAGMA table_info(") + QuoteIdent(stored) + QStringLiteral(")"));
     std::vector<FieldDef> out;
-    while (st.Step()) {
-        FieldDef f;
-        f.name = FromSqlite(sqlite3_column_text16(st.get(), 1), sqlite3_column_bytes16(st.get(), 1));
-        QString declared = FromSqlite(sqlite3_column_text16(st.get(), 2), sqlite3_column_bytes16(st.get(), 2));
-        FieldTypeFromSql(declared, &f.type);
+    for (const StoredColumn& column : ColumnsOfRow(db_, ResolveTable(table))) {
+        FieldDef f{column.name, FieldType::Text};
+        FieldTypeFromSql(column.declaredType, &f.type);
         out.push_back(f);
     }
     return out;
@@ -629,46 +732,41 @@ void Database::ReadStoredRows(const QString& table,
                               const std::function<void(const std::vector<StoredValue>&)>& row)
 {
     const QString stored = ResolveTable(table);
-    Stmt st(db_, QStringLiteral("SELECT * FROM ") + QuoteIdent(stored) + QStringLiteral(" ORDER BY rowid"));
-    const int count = sqlite3_column_count(st.get());
-    std::vector<StoredColumn> described;
-    described.reserve(size_t(count));
-    for (int c = 0; c < count; ++c) {
-        const char* type = sqlite3_column_decltype(st.get(), c);
-        described.push_back({QString::fromUtf8(sqlite3_column_name(st.get(), c)),
-                             type ? QString::fromUtf8(type) : QString()});
-    }
-    columns(described);
-    std::vector<StoredValue> values(static_cast<size_t>(count));
-    while (st.Step()) {
-        for (int c = 0; c < count; ++c) {
-            StoredValue& v = values[size_t(c)];
-            v = StoredValue{};
-            switch (sqlite3_column_type(st.get(), c)) {
-            case SQLITE_INTEGER:
-                v.storageClass = StoredValue::Class::Integer;
-                v.integer = sqlite3_column_int64(st.get(), c);
-                break;
-            case SQLITE_FLOAT:
-                v.storageClass = StoredValue::Class::Real;
-                v.real = sqlite3_column_double(st.get(), c);
-                break;
-            case SQLITE_TEXT:
-                v.storageClass = StoredValue::Class::Text;
-                v.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
-                v.size = sqlite3_column_bytes(st.get(), c);
-                break;
-            case SQLITE_BLOB:
-                v.storageClass = StoredValue::Class::Blob;
-                v.bytes = static_cast<const char*>(sqlite3_column_blob(st.get(), c));
-                v.size = sqlite3_column_bytes(st.get(), c);
-                break;
-            default:
-                break;
+    WithRowKey(stored, false, [&](const QString& key) {
+        Stmt st(db_, QStringLiteral("SELECT * FROM ") + QuoteIdent(stored) + QStringLiteral(" ORDER BY ") + key);
+        const int count = sqlite3_column_count(st.get());
+        columns(ColumnsOf(st.get()));
+        std::vector<StoredValue> values(static_cast<size_t>(count));
+        while (st.Step()) {
+            for (int c = 0; c < count; ++c) {
+                StoredValue& v = values[size_t(c)];
+                v = StoredValue{};
+                switch (sqlite3_column_type(st.get(), c)) {
+                case SQLITE_INTEGER:
+                    v.storageClass = StoredValue::Class::Integer;
+                    v.integer = sqlite3_column_int64(st.get(), c);
+                    break;
+                case SQLITE_FLOAT:
+                    v.storageClass = StoredValue::Class::Real;
+                    v.real = sqlite3_column_double(st.get(), c);
+                    break;
+                case SQLITE_TEXT:
+                    v.storageClass = StoredValue::Class::Text;
+                    v.bytes = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), c));
+                    v.size = sqlite3_column_bytes(st.get(), c);
+                    break;
+                case SQLITE_BLOB:
+                    v.storageClass = StoredValue::Class::Blob;
+                    v.bytes = static_cast<const char*>(sqlite3_column_blob(st.get(), c));
+                    v.size = sqlite3_column_bytes(st.get(), c);
+                    break;
+                default:
+                    break;
+                }
             }
+            row(values);
         }
-        row(values);
-    }
+    });
 }
 
 void Database::DropAnythingNamed(const QString& name)
@@ -737,16 +835,18 @@ void Recordset::RequireOpen() const
 void Recordset::Load()
 {
     if (!db_ || !db_->IsOpen()) rt::Raise(rt::ErrObjectClosed, QStringLiteral("レコードセットは閉じられています。"));
-    fields_ = db_->Fields(table_);
-    QString sql = QStringLiteral("SELECT rowid FROM ") + QuoteIdent(table_);
-    if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_;
-    sql += QStringLiteral(" ORDER BY ");
-    if (!orderBy_.isEmpty()) sql += orderBy_ + QStringLiteral(", ");
-    sql += QStringLiteral("rowid");
     auto ks = std::make_shared<Keyset>();
-    Stmt st(db_->Handle(), sql);
-    for (size_t k = 0; k < whereParams_.size(); ++k) st.Bind(int(k) + 1, whereParams_[k]);
-    while (st.Step()) ks->rowids.push_back(sqlite3_column_int64(st.get(), 0));
+    db_->WithRowKey(table_, false, [&](const QString& key) {
+        fields_ = db_->Fields(table_);
+        QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + QuoteIdent(table_);
+        if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_;
+        sql += QStringLiteral(" ORDER BY ");
+        if (!orderBy_.isEmpty()) sql += orderBy_ + QStringLiteral(", ");
+        sql += key;
+        Stmt st(db_->Handle(), sql);
+        for (size_t k = 0; k < whereParams_.size(); ++k) st.Bind(int(k) + 1, whereParams_[k]);
+        while (st.Step()) ks->rowids.push_back(sqlite3_column_int64(st.get(), 0));
+    });
     ks->deleted.assign(ks->rowids.size(), 0);
     keyset_ = ks;
     current_.reset();
@@ -948,28 +1048,35 @@ void Recordset::ReadRowsInBulk() const
     for (size_t k = 0; k < ks.rowids.size(); ++k) position.emplace(ks.rowids[k], k);
     // The rows of the keyset that still match its criteria; any other (one
     // added or changed through the recordset) is read alone when wanted.
-    QString sql = QStringLiteral("SELECT rowid, * FROM ") + QuoteIdent(table_);
-    if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_;
-    Stmt st(db_->Handle(), sql);
-    for (size_t k = 0; k < whereParams_.size(); ++k) st.Bind(int(k) + 1, whereParams_[k]);
-    while (st.Step()) {
-        const auto it = position.find(sqlite3_column_int64(st.get(), 0));
-        if (it == position.end() || ks.rows[it->second]) continue;
-        ks.rows[it->second] = std::make_shared<const std::vector<Variant>>(ReadValues(st.get(), 1));
-    }
+    db_->WithRowKey(table_, false, [&](const QString& key) {
+        QString sql = QStringLiteral("SELECT ") + key + QStringLiteral(", * FROM ") + QuoteIdent(table_);
+        if (!where_.isEmpty()) sql += QStringLiteral(" WHERE ") + where_;
+        Stmt st(db_->Handle(), sql);
+        for (size_t k = 0; k < whereParams_.size(); ++k) st.Bind(int(k) + 1, whereParams_[k]);
+        while (st.Step()) {
+            const auto it = position.find(sqlite3_column_int64(st.get(), 0));
+            if (it == position.end() || ks.rows[it->second]) continue;
+            ks.rows[it->second] = std::make_shared<const std::vector<Variant>>(ReadValues(st.get(), 1));
+        }
+    });
     ks.inBulk = true;
 }
 
 void Recordset::ReadRow(int pos) const
 {
-    Stmt st(db_->Handle(), QStringLiteral("SELECT * FROM ") + QuoteIdent(table_) + QStringLiteral(" WHERE rowid = ?"));
-    sqlite3_bind_int64(st.get(), 1, RowIdAt(pos));
-    if (!st.Step()) {
+    bool found = false;
+    db_->WithRowKey(table_, false, [&](const QString& key) {
+        Stmt st(db_->Handle(), QStringLiteral("SELECT * FROM ") + QuoteIdent(table_) + QStringLiteral(" WHERE ") + key
+                                   + QStringLiteral(" = ?"));
+        sqlite3_bind_int64(st.get(), 1, RowIdAt(pos));
+        found = st.Step();
+        if (found) keyset_->rows[size_t(pos)] = std::make_shared<const std::vector<Variant>>(ReadValues(st.get(), 0));
+    });
+    if (!found) {
         // Deleted through another connection.
         keyset_->deleted[size_t(pos)] = 1;
         rt::Raise(rt::ErrRecordDeleted, QStringLiteral("レコードは削除されています。"));
     }
-    keyset_->rows[size_t(pos)] = std::make_shared<const std::vector<Variant>>(ReadValues(st.get(), 0));
 }
 
 void Recordset::WroteRow(bool rowsWereCurrent, int pos)
@@ -1069,12 +1176,14 @@ void Recordset::Update()
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
-            Stmt st(h, QStringLiteral("UPDATE ") + QuoteIdent(table_) + QStringLiteral(" SET ") + sets.join(QStringLiteral(", "))
-                           + QStringLiteral(" WHERE rowid = ?"));
-            size_t k = 0;
-            for (; k < vals.size(); ++k) st.Bind(int(k) + 1, vals[k]);
-            sqlite3_bind_int64(st.get(), int(k) + 1, editRowId_);
-            st.Step();
+            db_->WithRowKey(table_, true, [&](const QString& key) {
+                Stmt st(h, QStringLiteral("UPDATE ") + QuoteIdent(table_) + QStringLiteral(" SET ")
+                               + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?"));
+                size_t k = 0;
+                for (; k < vals.size(); ++k) st.Bind(int(k) + 1, vals[k]);
+                sqlite3_bind_int64(st.get(), int(k) + 1, editRowId_);
+                st.Step();
+            });
             const bool here = pos_ >= 0 && pos_ < int(keyset_->rowids.size()) && RowIdAt(pos_) == editRowId_;
             WroteRow(rowsWereCurrent && here, pos_);
         }
@@ -1090,10 +1199,13 @@ void Recordset::Delete()
 {
     RequireCurrent();
     if (mode_ != EditMode::None) CancelUpdate();
-    Stmt st(db_->Handle(), QStringLiteral("DELETE FROM ") + QuoteIdent(table_) + QStringLiteral(" WHERE rowid = ?"));
-    sqlite3_bind_int64(st.get(), 1, RowIdAt(pos_));
     const bool rowsWereCurrent = RowsAreCurrent();
-    st.Step();
+    db_->WithRowKey(table_, true, [&](const QString& key) {
+        Stmt st(db_->Handle(), QStringLiteral("DELETE FROM ") + QuoteIdent(table_) + QStringLiteral(" WHERE ") + key
+                                   + QStringLiteral(" = ?"));
+        sqlite3_bind_int64(st.get(), 1, RowIdAt(pos_));
+        st.Step();
+    });
     keyset_->deleted[size_t(pos_)] = 1;
     WroteRow(rowsWereCurrent, pos_);
     current_.reset();
@@ -1128,10 +1240,13 @@ bool Recordset::Find(const std::vector<Criterion>& criteria, int start, int step
     std::vector<Variant> params;
     CriteriaToSql(criteria, &where, &params);
     // The rows that match, looked up once; the order is the recordset's own.
-    Stmt st(db_->Handle(), QStringLiteral("SELECT rowid FROM ") + QuoteIdent(table_) + QStringLiteral(" WHERE ") + where);
-    for (size_t k = 0; k < params.size(); ++k) st.Bind(int(k) + 1, params[k]);
     std::unordered_set<long long> hits;
-    while (st.Step()) hits.insert(sqlite3_column_int64(st.get(), 0));
+    db_->WithRowKey(table_, false, [&](const QString& key) {
+        Stmt st(db_->Handle(), QStringLiteral("SELECT ") + key + QStringLiteral(" FROM ") + QuoteIdent(table_)
+                                   + QStringLiteral(" WHERE ") + where);
+        for (size_t k = 0; k < params.size(); ++k) st.Bind(int(k) + 1, params[k]);
+        while (st.Step()) hits.insert(sqlite3_column_int64(st.get(), 0));
+    });
     int size = int(keyset_->rowids.size());
     for (int k = start; k >= 0 && k < size; k += step) {
         if (IsDeletedAt(k)) continue;

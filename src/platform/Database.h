@@ -15,11 +15,20 @@
 // case. No statement is left running between calls, so the file can be copied
 // or renamed as soon as every connection is closed, and a second connection
 // can write at any time.
+//
+// What the file holds besides its tables cannot change what the program
+// reads or writes: no trigger fires on a connection of this layer, and rows
+// are addressed by whichever name of their rowid (rowid, oid, _rowid_) no
+// column of the table has taken, chosen in the transaction that uses it. A
+// table whose rows have no such name (every one taken by a column, a table
+// without rowid, a virtual table), or a view or an index in a table's place,
+// cannot be read or written: the table is damaged.
 #pragma once
 
 #include "platform/FileIdentity.h"
 #include "platform/Runtime.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -99,12 +108,15 @@ public:
     // Catalogue.
     // True when anything holds the name (a table, a view, an index): no new
     // table can be given it.
-    bool TableExists(const QString& table);
+    bool NameInUse(const QString& name);
     QStringList TableNames();
     void CreateTable(const TableDef& def);
-    // The table's fields in creation order with their types (ErrObjectNotFound).
+    // The table's fields in creation order with their types, generated ones
+    // included (ErrObjectNotFound).
     std::vector<FieldDef> Fields(const QString& table);
-    // The stored spelling of a table name (ErrObjectNotFound).
+    // The stored spelling of a table name: ErrObjectNotFound when nothing
+    // holds the name, ErrDatabaseIO, the table damaged, when a view or an
+    // index stands in its place.
     QString ResolveTable(const QString& table);
 
     // A dynaset on a whole table in stored order; ErrObjectNotFound when the
@@ -147,8 +159,8 @@ public:
     // the file stores it: what a field's type makes of it on reading is not
     // applied, so that two values read alike by a recordset may still differ
     // here. `columns` is called once, first; `row` once for each row, with
-    // values that are valid only during the call. ErrObjectNotFound when no
-    // table has the name (a view neither).
+    // values that are valid only during the call. ErrObjectNotFound or
+    // ErrDatabaseIO as for ResolveTable and RowKey.
     void ReadStoredRows(const QString& table, const std::function<void(const std::vector<StoredColumn>&)>& columns,
                         const std::function<void(const std::vector<StoredValue>&)>& row);
 
@@ -156,6 +168,15 @@ public:
     // index), inside the caller's transaction, so that a table of that name
     // can be made.
     void DropAnythingNamed(const QString& name);
+
+    // The name that addresses the rows of `table` (its stored spelling) by
+    // their rowid as the schema stands now: ErrObjectNotFound when no table
+    // has the name, ErrDatabaseIO, the table damaged, when its rows have none.
+    QString RowKey(const QString& table);
+    // Calls `use` with RowKey(table) inside one transaction with it: the
+    // caller's, or else one of its own (a write transaction where `writes`),
+    // committed after `use` and rolled back when it raises.
+    void WithRowKey(const QString& table, bool writes, const std::function<void(const QString& key)>& use);
 
     // The raw handle for the layer's own classes.
     sqlite3* Handle() const { return db_; }
@@ -167,10 +188,15 @@ public:
 private:
     explicit Database(const QString& path);
     void Check(int rc, const QString& what);
+    void DisableTriggers();
 
     sqlite3* db_ = nullptr;
     QString path_;
     std::optional<files::FileIdentity> openedFile_;
+    // RowKey's answers by table, for the schema of the version they were
+    // found in.
+    int rowKeysSchema_ = -1;
+    QHash<QString, QString> rowKeys_;
     std::vector<Recordset*> recordsets_;
     int changes_ = 0;
 };

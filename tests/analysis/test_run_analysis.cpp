@@ -13,6 +13,7 @@
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
 #include "core/ProgramState.h"
+#include "database/ResultsRecord.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,6 +90,19 @@ bool AnyScratchFile()
 }
 
 QString AnalyzeFinish() { return reg::GetSetting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish")); }
+
+// A cantilever 4 m long along X, fixed at node 1, with nodal loads along X
+// on node `loaded` in case 1, each placed by a placement row of its own in
+// the order given.
+Model CantileverLoadedAlongX(int loaded, const std::vector<double>& loads)
+{
+    Model m;
+    m.AddNode(1, 0, 0, 0).restraint = kFix;
+    m.AddNode(2, 4, 0, 0);
+    m.AddMember(1, 1, 2);
+    for (const double load : loads) m.NodalLoad(loaded, 1, load, 0, 0);
+    return m;
+}
 
 // A loaded cantilever with a beam: two cases.
 Model BaseModel()
@@ -485,5 +499,96 @@ TEST(RunAnalysis, FinalWaitEndsOnOkOrOnClosingTheWindow)
         EXPECT_TRUE(f->isVisible());   // the run, not the user, unloads it
         FinishAnalysis();
         testenv::ResetScript();
+    }
+}
+
+// Another program moves a node once the run has read the model (at its 7th
+// milestone, the loads read): the run writes nothing, says that the input
+// changed while it ran and must be run again, and the flag stays False.
+TEST(RunAnalysis, AModelChangedWhileTheRunComputesIsNotWritten)
+{
+    testenv::ResetScript();
+    BaseModel().WriteDatabase();
+    PutSentinels();
+    reg::SaveSetting("Public", "AnalyzeFinish", "True");
+    const QObject whileThisTestRuns;
+    bool moved = false;
+    QObject::connect(AnalyzeForm()->Bar, &QProgressBar::valueChanged, &whileThisTestRuns, [&](int value) {
+        if (value != 7 * 8 || moved) return;
+        Execute(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = 5 WHERE \"No_\" = 2"));
+        moved = true;
+    });
+    RunAnalysis();
+    EXPECT_TRUE(moved);
+    EXPECT_EQ(testenv::Script().messages,
+              QStringList{QStringLiteral("message=exclamation|解析中に入力データが変更されたため、計算結果を書き込めません。\r\n"
+                                         "もう一度[解析]を実行して下さい。")});
+    EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+    EXPECT_FALSE(AnyScratchFile());
+    ExpectSentinelsOnly();
+}
+
+// The loads of one node in one case are added up in the order their
+// placements are stored: 1e17, −1e17 and 10 balance to 10, and the reaction
+// is −10; stored the other way round, 10 and −1e17 make −1e17 + 16 (doubles
+// lie 16 apart there), and the reaction is −16. Placements stored in another
+// order are another model: the results of the first order are not current.
+TEST(RunAnalysis, LoadPlacementsStoredInAnotherOrderAreAnotherModel)
+{
+    testenv::ResetScript();
+    CantileverLoadedAlongX(1, {1e17, -1e17, 10.0}).WriteDatabase();
+    auto reactionX = [] { return ReadRows(QStringLiteral("Analyze支点反力")).at(0).at(QStringLiteral("PX")).toDouble(); };
+
+    RunAnalysis();
+    ASSERT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+    EXPECT_EQ(reactionX(), -10.0);
+    EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+
+    Execute(QStringLiteral("CREATE TABLE \"backwards\" AS SELECT * FROM \"荷重配置\" ORDER BY rowid DESC"));
+    Execute(QStringLiteral("DELETE FROM \"荷重配置\""));
+    Execute(QStringLiteral("INSERT INTO \"荷重配置\" SELECT * FROM \"backwards\""));
+    Execute(QStringLiteral("DROP TABLE \"backwards\""));
+    EXPECT_FALSE(resultsrecord::ResultsAreCurrent());
+
+    RunAnalysis();
+    EXPECT_EQ(reactionX(), -16.0);
+    EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+}
+
+// Another tool added columns named as the rowid to the load placements and
+// set them to 1 in every row: the analysis still reads each placement once,
+// and the reaction balances the three loads, 1 + 2 + 4 along X at the free
+// end of a cantilever. Where every name of the rowid is taken, the
+// placements are damaged: the run says so and writes nothing.
+TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
+{
+    const struct {
+        const char* columns;
+        bool damaged;
+    } cases[] = {{"rowid", false}, {"OID,rowid", false}, {"rowid,oid,_rowid_", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.columns);
+        testenv::ResetScript();
+        CantileverLoadedAlongX(2, {1.0, 2.0, 4.0}).WriteDatabase();
+        PutSentinels();
+        for (const QString& column : QString::fromLatin1(c.columns).split(QLatin1Char(','))) {
+            Execute(QStringLiteral("ALTER TABLE \"荷重配置\" ADD COLUMN \"%1\" SMALLINT").arg(column));
+            Execute(QStringLiteral("UPDATE \"荷重配置\" SET \"%1\" = 1").arg(column));
+        }
+        RunAnalysis();
+        if (c.damaged) {
+            ASSERT_EQ(testenv::Script().messages.size(), 1);
+            EXPECT_EQ(testenv::Script().messages[0],
+                      QStringLiteral("message=exclamation|計算中にエラーが発生したので計算を終了します\r\n"
+                                     "テーブル '荷重配置' は読み書きできない形に変えられています（データベースの一部が破損しています）。"));
+            EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+            ExpectSentinelsOnly();
+            continue;
+        }
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+        const auto reactions = ReadRows(QStringLiteral("Analyze支点反力"));
+        ASSERT_EQ(reactions.size(), 2u);
+        EXPECT_NEAR(reactions[0].at("PX").toDouble(), -7, 1e-5);
+        EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
     }
 }

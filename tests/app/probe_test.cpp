@@ -173,7 +173,7 @@ TEST(StartUp, UpgradeAndDamagedDatabases)
     out = RunProbe(damaged.dir(), {QStringLiteral("dump")});
     EXPECT_EQ(Matching(out, QStringLiteral("message=")), QStringList{kDamagedMessage});
     EXPECT_EQ(Marks(out), QStringLiteral("0000010000000"));
-    EXPECT_FALSE(dao::Database::Open(damaged.db())->TableExists(QStringLiteral("節点拘束配置")));
+    EXPECT_FALSE(dao::Database::Open(damaged.db())->NameInUse(QStringLiteral("節点拘束配置")));
 
     // A missing table that the menu does not open goes unreported.
     ProjectFolder quiet(QStringLiteral("quiet"));
@@ -192,6 +192,49 @@ TEST(StartUp, UpgradeAndDamagedDatabases)
     }
     out = RunProbe(unreadable.dir(), {QStringLiteral("dump")});
     EXPECT_EQ(Value(out, QStringLiteral("menu")), QStringLiteral("loaded"));
+}
+
+// The load placements as another tool left them. A column named as the rowid
+// changes nothing. Where the rows cannot be told apart (every name of the
+// rowid taken by a column, the table remade without rowid) or a view stands
+// in the table's place, the menu reports the database as damaged; the file
+// keeps every byte.
+TEST(StartUp, ATableWhoseRowsCannotBeToldApartIsReportedDamaged)
+{
+    const QString copy = QStringLiteral("CREATE TABLE \"kept\" AS SELECT * FROM \"荷重配置\"; DROP TABLE \"荷重配置\"; ");
+    const struct {
+        const char* what;
+        QString sql;
+        bool damaged;
+    } cases[] = {
+        {"a column named rowid", QStringLiteral("ALTER TABLE \"荷重配置\" ADD COLUMN \"rowid\"; UPDATE \"荷重配置\" SET \"rowid\" = 1"),
+         false},
+        {"every name of the rowid taken",
+         QStringLiteral("ALTER TABLE \"荷重配置\" ADD COLUMN \"rowid\"; ALTER TABLE \"荷重配置\" ADD COLUMN \"oid\"; "
+                        "ALTER TABLE \"荷重配置\" ADD COLUMN \"_rowid_\""),
+         true},
+        {"without rowid",
+         copy + QStringLiteral("CREATE TABLE \"荷重配置\" (\"No_\" SMALLINT PRIMARY KEY, \"荷重形状\" SMALLINT) WITHOUT ROWID; "
+                               "INSERT INTO \"荷重配置\" SELECT \"No_\", \"荷重形状\" FROM \"kept\""),
+         true},
+        {"a view in its place", copy + QStringLiteral("CREATE VIEW \"荷重配置\" AS SELECT * FROM \"kept\""), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectFolder p(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('-')));
+        p.AddRow(QStringLiteral("節点座標1"), {{QStringLiteral("No_"), Variant::Integer(1)}});
+        p.AddRow(QStringLiteral("荷重配置"), {{QStringLiteral("No_"), Variant::Integer(1)}});
+        {
+            auto d = dao::Database::Open(p.db());
+            for (const QString& statement : c.sql.split(QStringLiteral("; "))) d->Execute(statement);
+            d->Close();
+        }
+        const QByteArray before = testenv::ReadFile(p.db());
+        const QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
+        EXPECT_EQ(Matching(out, QStringLiteral("message=")), c.damaged ? QStringList{kDamagedMessage} : QStringList{});
+        EXPECT_EQ(Marks(out), c.damaged ? QStringLiteral("0100000000000") : QStringLiteral("0100000000100"));
+        EXPECT_EQ(testenv::ReadFile(p.db()), before);
+    }
 }
 
 TEST(StartUp, AFileThatIsNotOurDatabaseIsKeptAndReplacedOnlyWhenTheUserAgrees)

@@ -244,9 +244,10 @@ TEST(ResultsRecord, ABackupPutBackShowsOnlyResultsOfItsOwnModel)
 // The program's own road: after an analysis the report opens, and it still
 // does after a restart, a screen opened and cancelled, a save (which
 // compacts the database), the preview closed (which compacts it too), and
-// the file compacted or its rows stored in another order by the database
-// engine; after a committed edit it is refused, after the next analysis it
-// opens again.
+// the file compacted or the rows of nodes and sections stored in another
+// order by the database engine; after the load placements are stored in
+// another order, or a committed edit, it is refused, after the next analysis
+// it opens again.
 TEST(ResultsRecord, TheProgramsOwnRoadKeepsTheRules)
 {
     const QString p = AnalysedProject(QStringLiteral("p"));
@@ -262,13 +263,18 @@ TEST(ResultsRecord, TheProgramsOwnRoadKeepsTheRules)
         {"a save", {QStringLiteral("save:") + p + QStringLiteral("/saved.lzh")}, {}, true},
         {"the preview closed", {QStringLiteral("preview:10402"), QStringLiteral("press:cmdClose")}, {}, true},
         {"the file compacted by the engine", {}, QStringLiteral("VACUUM"), true},
-        {"rows stored in another order",
+        {"nodes and sections stored in another order",
          {},
          QStringLiteral("CREATE TABLE t AS SELECT * FROM \"節点座標1\" ORDER BY \"No_\" DESC; DELETE FROM \"節点座標1\"; "
                         "INSERT INTO \"節点座標1\" SELECT * FROM t; DROP TABLE t; "
-                        "CREATE TABLE t AS SELECT * FROM \"荷重配置\" ORDER BY \"No_\" DESC; DELETE FROM \"荷重配置\"; "
-                        "INSERT INTO \"荷重配置\" SELECT * FROM t; DROP TABLE t; VACUUM"),
+                        "CREATE TABLE t AS SELECT * FROM \"材料定数1\" ORDER BY \"No_\" DESC; DELETE FROM \"材料定数1\"; "
+                        "INSERT INTO \"材料定数1\" SELECT * FROM t; DROP TABLE t; VACUUM"),
          true},
+        {"load placements stored in another order, whose loads the analysis adds in that order",
+         {},
+         QStringLiteral("CREATE TABLE t AS SELECT * FROM \"荷重配置\" ORDER BY \"No_\" DESC; DELETE FROM \"荷重配置\"; "
+                        "INSERT INTO \"荷重配置\" SELECT * FROM t; DROP TABLE t"),
+         false},
         {"a committed edit", {QStringLiteral("dispatch:10202"), QStringLiteral("press:Cmd登録")}, {}, false},
         {"the next analysis", {QStringLiteral("analyse")}, {}, true},
     };
@@ -348,7 +354,8 @@ TEST(ResultsRecord, AnEditWhileTheReportIsOpenReachesNoDocument)
 
 // A result table that another tool remade without rowid cannot be read as
 // the report reads it: the analysis cannot take the record of its results,
-// says so instead of saying it finished, and no results are offered.
+// says which table instead of saying it finished, and no results are
+// offered.
 TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
 {
     const QString p = AnalysedProject(QStringLiteral("p"));
@@ -359,7 +366,35 @@ TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
         "INSERT INTO \"Analyze支点反力\" SELECT * FROM kept; DROP TABLE kept"));
     const QStringList out = RunProbe(p, {QStringLiteral("analyse"), QStringLiteral("results")});
     EXPECT_EQ(Matching(out, QStringLiteral("message=")),
-              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。")})
+              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果のテーブル「Analyze支点反力」が破損していて"
+                                         "データベースから読み戻せないため、計算結果を書き込めません。")})
         << out.join('\n').toStdString();
     EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("stale"));
+}
+
+// A trigger another tool left in the project database would set every
+// displacement along X to 99 once the reactions are written. The analysis
+// writes what it computed all the same: its results are current, and the
+// report prints the document of a copy of the project without the trigger,
+// never the trigger's 9.9000E+01.
+TEST(ResultsRecord, ATriggerInTheFileChangesNothingTheReportPrints)
+{
+    const QString p = AnalysedProject(QStringLiteral("p"));
+    EditWithAnotherTool(p, kMoveNode);
+    const QString plain = testenv::MakeDir(QStringLiteral("plain"));
+    ASSERT_TRUE(testenv::WriteFile(Database(plain), testenv::ReadFile(Database(p))));
+    EditWithAnotherTool(p, QStringLiteral("CREATE TRIGGER \"t\" AFTER INSERT ON \"Analyze支点反力\" BEGIN "
+                                          "UPDATE \"Analyze節点変位\" SET \"⊿X\" = 99; END"));
+    QStringList documents[2];
+    for (const QString& dir : {p, plain}) {
+        SCOPED_TRACE(dir.toStdString());
+        const QStringList out = RunProbe(dir, {QStringLiteral("analyse"), QStringLiteral("results"), QStringLiteral("preview:10402")});
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("current"));
+        documents[dir == p ? 0 : 1] = Matching(out, QStringLiteral("line="));
+    }
+    EXPECT_EQ(ResultTables(Database(p)), ResultTables(Database(plain)));
+    EXPECT_GT(documents[1].size(), 100);
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_FALSE(documents[0].join('\n').contains(QStringLiteral("9.9000E+01")));
 }

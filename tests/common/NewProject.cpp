@@ -26,7 +26,8 @@ void MarkWrittenResultsCurrent()
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
     {
         dao::WriteTransaction writing(*db);
-        if (!resultsrecord::WriteRecord(*db, resultsrecord::DigestOfModel(*db))) rt::Raise(rt::ErrDatabaseIO, "no record");
+        if (resultsrecord::WriteRecord(*db, resultsrecord::DigestOfModel(*db)).kind != resultsrecord::WriteOutcome::Kind::Written)
+            rt::Raise(rt::ErrDatabaseIO, "no record");
         writing.Commit();
     }
     db->Close();

@@ -93,10 +93,12 @@ const QString kRecordTable = QStringLiteral("\"Analyze計算モデル\"");
 // wherever the numbers and places of a table tell its rows apart, as the
 // input screens keep them: the analysis then reads one model whatever the
 // order. Where a number or a place is used twice, or a table has neither,
-// the stored order decides which row the analysis takes, and it counts. A
-// value stored as another kind than it was counts too, even where the
-// program's database layer reads it as the same number: the analysis sorts
-// its rows in SQL, where a blob comes after every number.
+// the stored order decides which row the analysis takes, and it counts; so
+// it does for the load placements, whose loads the analysis adds up in the
+// order they are stored. A value stored as another kind than it was counts
+// too, even where the program's database layer reads it as the same number:
+// the analysis sorts its rows in SQL, where a text comes after every number
+// and a blob after every text.
 TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
 {
     const struct {
@@ -106,11 +108,12 @@ TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
         bool same;
     } cases[] = {
         {"compacted", {}, QStringLiteral("VACUUM"), true},
-        {"nodes, sections, restraints and loads stored backwards",
+        {"nodes, sections, restraints and load shapes stored backwards",
          {},
          StoredBackwards(QStringLiteral("節点座標1")) + StoredBackwards(QStringLiteral("材料定数1")) +
-             StoredBackwards(QStringLiteral("節点拘束配置")) + StoredBackwards(QStringLiteral("荷重配置")),
+             StoredBackwards(QStringLiteral("節点拘束配置")) + StoredBackwards(QStringLiteral("荷重形状")),
          true},
+        {"load placements stored backwards", {}, StoredBackwards(QStringLiteral("荷重配置")), false},
         {"two restraint placements in one place, stored backwards",
          QStringLiteral("INSERT INTO \"節点拘束配置\" SELECT 2, 1, \"fld_06\", 0, 0, 0, 0, 0, 0, 0, 0, 0, 1 FROM \"節点拘束配置\""),
          StoredBackwards(QStringLiteral("節点拘束配置")), false},
@@ -126,6 +129,12 @@ TEST(RecordDigest, TheDigestFollowsTheModelNotWhereItsRowsAreStored)
          StoredBackwards(QStringLiteral("基本データ")), false},
         {"a placement's place stored as a blob of the same number",
          {},
+         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) "
+                        "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
+         false},
+        {"a placement's place stored as text, then as a blob of the same text",
+         QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = '１' "
+                        "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          QStringLiteral("UPDATE \"節点拘束配置\" SET \"順\" = CAST(\"順\" AS BLOB) "
                         "WHERE rowid = (SELECT min(rowid) FROM \"節点拘束配置\")"),
          false},
@@ -290,8 +299,8 @@ TEST(RecordDigest, ARecordTableMissingOrNotOursHoldsNoRecordAndTheAnalysisReplac
 
 // Results whose record cannot be taken or read back are not written: a
 // result table another tool remade without rowid cannot be read as the
-// report reads it, so the analysis fails with its message and the file
-// keeps what it held.
+// report reads it, so the analysis fails with a message that names it and
+// the file keeps what it held.
 TEST(RecordDigest, AnAnalysisWhoseRecordCannotBeReadBackFailsAndWritesNothing)
 {
     WriteProject();
@@ -305,11 +314,123 @@ TEST(RecordDigest, AnAnalysisWhoseRecordCannotBeReadBackFailsAndWritesNothing)
         Analyse();
         ADD_FAILURE() << "the analysis reported success";
     } catch (const AnalysisFailure& failure) {
-        EXPECT_EQ(failure.text,
-                  QStringLiteral("ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。"));
+        EXPECT_EQ(failure.text, QStringLiteral("ERROR：計算結果のテーブル「Analyze支点反力」が破損していて"
+                                               "データベースから読み戻せないため、計算結果を書き込めません。"));
     }
     EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), before);
     EXPECT_FALSE(ResultsMatch());
+}
+
+// Another program changes the model after the analysis has read it and
+// before its results are written: whatever it changes of any model table,
+// the order of the load placements included, the analysis writes nothing and
+// says that the model changed meanwhile, since its results are those of a
+// model the file no longer holds. A change to a table the analysis does not
+// read leaves it to finish.
+TEST(RecordDigest, AModelChangedAfterTheAnalysisReadItIsNotWritten)
+{
+    const QString changed =
+        QStringLiteral("解析中に入力データが変更されたため、計算結果を書き込めません。\r\nもう一度[解析]を実行して下さい。");
+    // The milestones of a run: the model is read by the 7th; the 20th is
+    // the last before the results are written.
+    const struct {
+        const char* what;
+        QString sql;
+        int milestone;
+        bool written;
+    } changes[] = {
+        {"基本データ", QStringLiteral("UPDATE \"基本データ\" SET \"Case\" = 1"), 7, false},
+        {"節点座標1", QStringLiteral("UPDATE \"節点座標1\" SET \"Z\" = \"Z\" + 0.25 WHERE \"No_\" = 8"), 7, false},
+        {"節点座標1, just before the results are written",
+         QStringLiteral("UPDATE \"節点座標1\" SET \"Z\" = \"Z\" + 0.25 WHERE \"No_\" = 8"), 20, false},
+        {"材料定数1", QStringLiteral("UPDATE \"材料定数1\" SET \"A\" = 300 WHERE \"No_\" = 1"), 7, false},
+        {"材料定数2", QStringLiteral("UPDATE \"材料定数2\" SET \"fld_02\" = 700"), 7, false},
+        {"要素情報", QStringLiteral("UPDATE \"要素情報\" SET \"材料番号\" = 2 WHERE \"No_\" = 1"), 7, false},
+        {"節点拘束形状", QStringLiteral("UPDATE \"節点拘束形状\" SET \"θz\" = '5000'"), 7, false},
+        {"節点拘束配置", QStringLiteral("UPDATE \"節点拘束配置\" SET \"fld_06\" = 0"), 7, false},
+        {"要素端部形状", QStringLiteral("UPDATE \"要素端部形状\" SET \"zMWR\" = 'ピン'"), 7, false},
+        {"要素端部配置", QStringLiteral("UPDATE \"要素端部配置\" SET \"fld_02\" = 0"), 7, false},
+        {"荷重形状", QStringLiteral("UPDATE \"荷重形状\" SET \"fld_01\" = -12 WHERE \"No_\" = 1"), 7, false},
+        {"荷重配置", QStringLiteral("UPDATE \"荷重配置\" SET \"fld_01\" = \"fld_02\" WHERE \"No_\" = 1"), 7, false},
+        {"荷重配置 stored backwards", StoredBackwards(QStringLiteral("荷重配置")), 7, false},
+        {"a result table", QStringLiteral("UPDATE \"材料定数0\" SET \"A\" = \"A\" * 2"), 7, true},
+    };
+    class EditAtMilestone : public AnalysisProgressSink {
+    public:
+        EditAtMilestone(const QString& sql, int at) : sql_(sql), at_(at) {}
+        void Milestone() override
+        {
+            if (++reached != at_) return;
+            Sql(sql_);
+            edited = rawdb::File(kWorkingDatabase).Dump();
+        }
+        void Bar1(int, int) override {}
+        void Bar2(bool, int, int) override {}
+        int reached = 0;
+        std::map<QString, QString> edited;
+
+    private:
+        QString sql_;
+        int at_;
+    };
+
+    WriteProject();
+    Sql(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = \"X\" + 0.5 WHERE \"No_\" = 2"));
+    const QByteArray start = testenv::ReadFile(kWorkingDatabase);
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testenv::WriteFile(kWorkingDatabase, start));
+        EditAtMilestone edit(c.sql, c.milestone);
+        AnalysisState run;
+        run.progress = &edit;
+        try {
+            ReadCaseCountForAnalysis(run);
+            LoadStructureModel(run);
+            BuildLoadVectors(run);
+            SolveFrame(run);
+            EXPECT_TRUE(c.written) << "the analysis said it finished";
+        } catch (const AnalysisFailure& failure) {
+            EXPECT_FALSE(c.written);
+            EXPECT_EQ(failure.text, changed);
+        }
+        ASSERT_GE(edit.reached, c.milestone);
+        ASSERT_FALSE(edit.edited.empty());
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump() == edit.edited, !c.written);
+        EXPECT_EQ(ResultsMatch(), c.written);
+    }
+}
+
+// Triggers another tool left in the file, on the tables the analysis writes,
+// on its record, or on the model: none fires on the analysis's own writes,
+// so the file holds what it computed, the record matches it, and the model
+// is the one it read, as an analysis of the file without the trigger leaves
+// them.
+TEST(RecordDigest, TriggersInTheFileChangeNothingTheAnalysisWrites)
+{
+    const QString triggers[] = {
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze支点反力\" BEGIN "
+                       "UPDATE \"Analyze節点変位\" SET \"⊿X\" = 99; END"),
+        QStringLiteral("CREATE TRIGGER t BEFORE INSERT ON \"Analyze部材応力\" BEGIN SELECT RAISE(IGNORE); END"),
+        QStringLiteral("CREATE TRIGGER t AFTER DELETE ON \"材料定数0\" BEGIN "
+                       "UPDATE \"節点座標1\" SET \"X\" = \"X\" + 1; END"),
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze計算モデル\" BEGIN "
+                       "UPDATE \"Analyze等価節点荷重\" SET \"iQz\" = 0; END"),
+        QStringLiteral("CREATE TRIGGER t AFTER INSERT ON \"Analyze節点変位\" BEGIN "
+                       "INSERT INTO \"Analyze節点変位\" (\"No_\") VALUES (NEW.\"No_\" + 1000); END"),
+    };
+    WriteProject();
+    Sql(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = \"X\" + 0.5 WHERE \"No_\" = 2"));
+    const QByteArray start = testenv::ReadFile(kWorkingDatabase);
+    Analyse();
+    const std::map<QString, QString> computed = rawdb::File(kWorkingDatabase).Dump();
+    for (const QString& trigger : triggers) {
+        SCOPED_TRACE(trigger.toStdString());
+        ASSERT_TRUE(testenv::WriteFile(kWorkingDatabase, start));
+        Sql(trigger);
+        ASSERT_NO_THROW(Analyse());
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), computed);
+        EXPECT_TRUE(ResultsMatch());
+    }
 }
 
 // The analysis killed at every write to the database while it writes its

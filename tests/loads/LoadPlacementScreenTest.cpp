@@ -226,3 +226,25 @@ TEST_F(LoadPlacement, EmptyShapeTableInTheLookup)
 }
 
 }  // namespace
+
+// Another tool added a column named rowid to the placements and set it to 1
+// in every row: the screen shows each row once, in its place, and a change
+// reaches the row chosen.
+TEST_F(LoadPlacement, AColumnNamedRowidChangesNoRowShownOrWritten)
+{
+    AddRows({{1, 1, 4, 3}, {2, 2, 5, 1}, {3, 1, 6, 2}});
+    Exec("ALTER TABLE \"荷重配置\" ADD COLUMN \"rowid\" SMALLINT");
+    Exec("UPDATE \"荷重配置\" SET \"rowid\" = 1");
+    Open();
+    QAbstractItemModel* grid = s->DBGrid->model();
+    ASSERT_EQ(grid->rowCount(), 3);
+    QStringList shown;
+    for (int row = 0; row < 3; ++row) shown << grid->index(row, 2).data().toString();
+    EXPECT_EQ(shown, (QStringList{"5", "6", "4"}));
+
+    s->DBGrid->ClickRow(1);
+    EXPECT_EQ(s->txt(1)->text(), "6");
+    Retype(s->txt(1), "9");
+    Click(s->cmd修正);
+    EXPECT_EQ(Placements(), (QStringList{"2|2|5|0|0|1", "3|1|9|0|0|2", "1|1|4|0|0|3"}));
+}

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using dao::Database;
 using dao::FieldType;
@@ -79,6 +80,15 @@ protected:
         db->CreateTable(Nodes());
         db->CreateTable(Mixed());
     }
+    // The file made anew with the nodes (No_, 順) alone.
+    void StartAgainWithNodes(const std::vector<std::pair<int, int>>& rows)
+    {
+        db->Close();
+        ASSERT_TRUE(QFile::remove(QStringLiteral("t.mdb")));
+        db = Database::Create(QStringLiteral("t.mdb"));
+        db->CreateTable(Nodes());
+        AddNodes(db, rows);
+    }
     dao::DatabasePtr db;
 };
 
@@ -147,8 +157,8 @@ TEST_F(DatabaseTest, NamesMatchWithoutRegardToCaseAndFieldsKeepCreationOrder)
 
     RecordsetPtr b = db->OpenRecordset(QStringLiteral("基本データ"));
     EXPECT_EQ(b->FieldName(1), QStringLiteral("Case"));   // an SQL keyword as a name
-    EXPECT_TRUE(db->TableExists(QStringLiteral("基本データ")));
-    EXPECT_FALSE(db->TableExists(QStringLiteral("荷重配置")));
+    EXPECT_TRUE(db->NameInUse(QStringLiteral("基本データ")));
+    EXPECT_FALSE(db->NameInUse(QStringLiteral("荷重配置")));
     EXPECT_EQ(RaisedNumber([&] { db->OpenRecordset(QStringLiteral("荷重配置")); }), rt::ErrObjectNotFound);
     std::vector<dao::FieldDef> f = db->Fields(QStringLiteral("基本データ"));
     ASSERT_EQ(f.size(), 6u);
@@ -243,7 +253,7 @@ TEST_F(DatabaseTest, FindSearchesInTheRecordsetsOwnOrderWithBoundValues)
     b->FindFirst(QStringLiteral("工事名 = 'O''Brien'"));
     EXPECT_FALSE(b->NoMatch());
     EXPECT_EQ(RaisedNumber([&] { b->FindFirst(QStringLiteral("工事名 = 1; DROP TABLE x")); }), rt::ErrSyntax);
-    EXPECT_TRUE(db->TableExists(QStringLiteral("基本データ")));
+    EXPECT_TRUE(db->NameInUse(QStringLiteral("基本データ")));
 
     // Criteria given as they are: a value is matched whole, whatever it holds.
     using Criteria = std::vector<dao::Criterion>;
@@ -401,4 +411,161 @@ TEST_F(DatabaseTest, RowsReadInBulkFollowEveryChangeMadeInTheProgram)
     all->MoveFirst();
     EXPECT_EQ(all->Field(QStringLiteral("X")).toDouble(), 7);
     other->Close();
+}
+
+// The rows of a table whose columns take names of the rowid (in any case, a
+// generated column too), whether the columns were there before the table was
+// opened or another connection adds them while it is open: every row is read
+// once, in stored order or sorted, and a search, a change and a delete reach
+// the row meant and no other.
+TEST_F(DatabaseTest, ColumnsNamedAsTheRowidChangeNoRowReadOrWritten)
+{
+    const struct {
+        const char* what;
+        QString sql;
+        bool whileOpen;
+    } cases[] = {
+        {"rowid, every row 1", QStringLiteral("ALTER TABLE t ADD COLUMN \"rowid\" SMALLINT; UPDATE t SET \"rowid\" = 1"), false},
+        {"rowid, every row 1, added while open",
+         QStringLiteral("ALTER TABLE t ADD COLUMN \"rowid\" SMALLINT; UPDATE t SET \"rowid\" = 1"), true},
+        {"ROWID and oid, counting down",
+         QStringLiteral("ALTER TABLE t ADD COLUMN \"ROWID\" SMALLINT; ALTER TABLE t ADD COLUMN \"oid\" SMALLINT; "
+                        "UPDATE t SET \"ROWID\" = 5 - \"No_\", \"oid\" = 5 - \"No_\""),
+         true},
+        {"rowid, and a generated _rowid_",
+         QStringLiteral("ALTER TABLE t ADD COLUMN \"rowid\" SMALLINT; ALTER TABLE t ADD COLUMN \"_rowid_\" AS (1); "
+                        "UPDATE t SET \"rowid\" = 1"),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAgainWithNodes({{1, 4}, {2, 3}, {3, 2}, {4, 1}});
+        dao::DatabasePtr other = Database::Open(QStringLiteral("t.mdb"));
+        const QString sql = QString(c.sql).replace(QStringLiteral(" t "), QStringLiteral(" \"節点座標1\" "));
+        auto shadow = [&] {
+            for (const QString& statement : sql.split(QLatin1Char(';'))) other->Execute(statement);
+        };
+        if (!c.whileOpen) shadow();
+        RecordsetPtr rs = db->OpenRecordset(QStringLiteral("節点座標1"));
+        if (c.whileOpen) shadow();
+        EXPECT_EQ(ReadNos(rs), (std::vector<int>{1, 2, 3, 4}));
+        rs->Sort = QStringLiteral("順");
+        EXPECT_EQ(ReadNos(rs->OpenRecordset()), (std::vector<int>{4, 3, 2, 1}));
+
+        rs->FindFirst(QStringLiteral("No_ = 3"));
+        ASSERT_FALSE(rs->NoMatch());
+        EXPECT_EQ(rs->Field(QStringLiteral("X")).toDouble(), 4.5);
+        rs->Edit();
+        rs->SetField(QStringLiteral("X"), Variant::Integer(30));
+        rs->Update();
+        rs->FindFirst(QStringLiteral("No_ = 2"));
+        rs->Delete();
+
+        std::vector<std::pair<qint64, double>> stored;   // No_, X
+        other->ReadStoredRows(
+            QStringLiteral("節点座標1"), [](const std::vector<dao::StoredColumn>&) {},
+            [&](const std::vector<dao::StoredValue>& v) { stored.emplace_back(v[0].integer, v[1].real); });
+        EXPECT_EQ(stored, (std::vector<std::pair<qint64, double>>{{1, 1.5}, {3, 30}, {4, 6}}));
+        EXPECT_EQ(ReadNos(db->OpenRecordset(QStringLiteral("節点座標1"))), (std::vector<int>{1, 3, 4}));
+        other->Close();
+    }
+}
+
+// A table whose rows have no name of their rowid left (every one taken by a
+// column, a table without rowid, a virtual table), or a view or an index in
+// its place, is damaged: it is neither read nor written, and what the file
+// holds stays.
+TEST_F(DatabaseTest, ATableWhoseRowsHaveNoNameIsDamaged)
+{
+    const QString damaged = QStringLiteral("破損");
+    const struct {
+        const char* what;
+        const char* sql;
+        const char* holder;   // the table that holds the rows then
+    } cases[] = {
+        {"every name taken",
+         "ALTER TABLE a ADD COLUMN \"rowid\"; ALTER TABLE a ADD COLUMN \"OID\"; ALTER TABLE a ADD COLUMN \"_rowid_\"", "a"},
+        {"without rowid", "CREATE TABLE b (\"No_\" SMALLINT PRIMARY KEY, \"X\" FLOAT) WITHOUT ROWID; "
+                          "INSERT INTO b SELECT \"No_\", \"X\" FROM a; DROP TABLE a; ALTER TABLE b RENAME TO a", "a"},
+        {"virtual", "CREATE VIRTUAL TABLE b USING fts5(\"No_\", \"X\"); INSERT INTO b SELECT \"No_\", \"X\" FROM a; "
+                    "DROP TABLE a; ALTER TABLE b RENAME TO a", "a"},
+        {"a view in its place", "CREATE TABLE b AS SELECT * FROM a; DROP TABLE a; CREATE VIEW a AS SELECT * FROM b", "b"},
+        {"an index in its place", "CREATE TABLE b AS SELECT * FROM a; DROP TABLE a; CREATE INDEX a ON b (\"No_\")", "b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartAgainWithNodes({{1, 1}, {2, 2}});
+        auto named = [](QString sql) { return sql.replace(QStringLiteral(" a"), QStringLiteral(" \"節点座標1\"")); };
+        for (const QString& statement : QString::fromUtf8(c.sql).split(QLatin1Char(';'))) db->Execute(named(statement));
+        auto raised = [&](const std::function<void()>& step) {
+            try {
+                step();
+            } catch (const rt::Error& e) {
+                EXPECT_EQ(e.number(), rt::ErrDatabaseIO) << e.description().toStdString();
+                EXPECT_TRUE(e.description().contains(damaged)) << e.description().toStdString();
+                return true;
+            }
+            return false;
+        };
+        EXPECT_TRUE(raised([&] { db->OpenRecordset(QStringLiteral("節点座標1")); }));
+        EXPECT_TRUE(raised([&] { db->ReadStoredRows(QStringLiteral("節点座標1"), {}, {}); }));
+        db->Execute(named(QStringLiteral("CREATE TABLE kept AS SELECT \"No_\" FROM ") + QString::fromUtf8(c.holder)));
+        RecordsetPtr kept = db->OpenRecordset(QStringLiteral("kept"));
+        EXPECT_EQ(ReadNos(kept), (std::vector<int>{1, 2}));
+    }
+}
+
+// No trigger fires on a write of the program's, whether the trigger was in
+// the file when the connection was opened or another connection made it
+// while it is open; another program's writes fire it as ever.
+TEST_F(DatabaseTest, NoTriggerFiresOnTheProgramsWrites)
+{
+    RecordsetPtr basic = db->OpenRecordset(QStringLiteral("基本データ"));
+    basic->AddNew();
+    basic->SetField(QStringLiteral("Case"), Variant::Integer(2));
+    basic->Update();
+    auto cases = [&] {
+        return Database::Open(QStringLiteral("t.mdb"))->OpenRecordset(QStringLiteral("基本データ"))->Field(QStringLiteral("Case")).toInteger();
+    };
+    const QString trigger = QStringLiteral(
+        "CREATE TRIGGER \"%1\" AFTER %1 ON \"節点座標1\" BEGIN UPDATE \"基本データ\" SET \"Case\" = \"Case\" + 1; END");
+    db->Execute(trigger.arg(QStringLiteral("INSERT")));
+    db->Close();
+    db = Database::Open(QStringLiteral("t.mdb"));
+    dao::DatabasePtr other = Database::Open(QStringLiteral("t.mdb"));
+    other->Execute(trigger.arg(QStringLiteral("UPDATE")));
+    other->Execute(trigger.arg(QStringLiteral("DELETE")));
+
+    AddNodes(db, {{1, 1}, {2, 2}});
+    db->AppendRows(QStringLiteral("節点座標1"), {QStringLiteral("No_")}, {{Variant::Integer(3)}});
+    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("節点座標1"));
+    rs->Edit();
+    rs->SetField(QStringLiteral("X"), Variant::Integer(5));
+    rs->Update();
+    rs->MoveLast();
+    rs->Delete();
+    db->Execute(QStringLiteral("UPDATE \"節点座標1\" SET \"Y\" = 1"));
+    db->ClearTable(QStringLiteral("節点座標1"));
+    EXPECT_EQ(cases(), 2);
+
+    // The triggers are there, and fire on another program's writes.
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(QStringLiteral("t.mdb")).constData(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, "INSERT INTO \"節点座標1\" (\"No_\") VALUES (4)", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+    EXPECT_EQ(cases(), 3);
+    other->Close();
+}
+
+// A table another tool made with a generated column among the others: each
+// field reads its own column.
+TEST_F(DatabaseTest, AGeneratedColumnIsAFieldWhereItStands)
+{
+    db->Execute(QStringLiteral("CREATE TABLE \"g\" (\"No_\" SMALLINT, \"twice\" AS (\"No_\" * 2), \"X\" FLOAT)"));
+    db->Execute(QStringLiteral("INSERT INTO \"g\" (\"No_\", \"X\") VALUES (3, 0.5)"));
+    RecordsetPtr rs = db->OpenRecordset(QStringLiteral("g"));
+    ASSERT_EQ(rs->FieldCount(), 3);
+    EXPECT_EQ(rs->FieldName(1), QStringLiteral("twice"));
+    EXPECT_EQ(rs->Field(QStringLiteral("twice")).toInteger(), 6);
+    EXPECT_EQ(rs->Field(QStringLiteral("X")).toDouble(), 0.5);
 }

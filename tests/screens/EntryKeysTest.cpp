@@ -256,8 +256,9 @@ TEST_F(EntryKeys, DatabaseFailureKeepsWhatWasTyped)
 {
     AddNodes(2);
     auto* s = Open<frm節点座標1>(ScreenNodeCoordinates);
-    Exec("CREATE TRIGGER refuse_update BEFORE UPDATE ON \"節点座標1\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
-    Exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON \"節点座標1\" BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // The engine refuses to store the values typed: a column another tool
+    // adds checks them.
+    Exec("ALTER TABLE \"節点座標1\" ADD COLUMN \"refuse\" CHECK (\"X\" <> 7.25 AND \"X\" <> -3.5)");
 
     s->Box("txtX")->setText("7.25");
     s->Modified = true;
@@ -269,7 +270,8 @@ TEST_F(EntryKeys, DatabaseFailureKeepsWhatWasTyped)
     EXPECT_TRUE(s->Modified);
 
     // At the new-row position as well.
-    Exec("DROP TRIGGER refuse_update");
+    Exec("ALTER TABLE \"節点座標1\" DROP COLUMN \"refuse\"");
+    Exec("ALTER TABLE \"節点座標1\" ADD COLUMN \"refuse\" CHECK (\"X\" <> -3.5)");
     SendKey(s->Box("txtX"), Qt::Key_Down);
     SendKey(s->Box("txtX"), Qt::Key_Down);
     ASSERT_TRUE(s->ScreenRecordset->EOF_());
@@ -280,7 +282,7 @@ TEST_F(EntryKeys, DatabaseFailureKeepsWhatWasTyped)
     EXPECT_EQ(s->Box("txtX")->text(), "-3.5");
     EXPECT_TRUE(s->ScreenRecordset->EOF_());
 
-    Exec("DROP TRIGGER refuse_insert");
+    Exec("ALTER TABLE \"節点座標1\" DROP COLUMN \"refuse\"");
     Click(s->cmd追加);
     EXPECT_EQ(Rows("節点座標1", {"No_", "X"}), (QStringList{"1|7.25", "2|2", "3|-3.5"}));
 }
