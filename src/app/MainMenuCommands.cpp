@@ -19,8 +19,6 @@
 
 namespace {
 
-const char* const kNoProject = "**********";
-
 // The tables whose rows mark the input items, in item order.
 const char* const kItemTables[] = {
     "基本データ", "節点座標1", "材料定数1", "材料定数2", "要素情報", "節点拘束形状", "節点拘束配置",
@@ -45,7 +43,7 @@ void ShowNoScreenForItem(const QString& item)
 
 void ShowEmptyProject(frmMainmenu& menu)
 {
-    menu.lblConstructionName->setText(QString::fromUtf8(kNoProject));
+    menu.lblConstructionName->setText(kNoProjectName);
     menu.lblnote->setText(QString());
     menu.lblDesign->setText(QString());
     menu.lblUnit->setText(QStringLiteral("SI"));
@@ -139,7 +137,7 @@ bool CanRunMenuCommand(int16_t code)
     frmMainmenu& menu = MainMenuForm();
     if ((code >= 10202 && code <= 10200 + InputItemCount()) || code == ScreenFramePreview) {
         QString name = menu.lblConstructionName->text();
-        if (name.isEmpty() || name == QString::fromUtf8(kNoProject)) {
+        if (name.isEmpty() || name == kNoProjectName) {
             ui::Beep();
             Program().MsgResult = ui::MsgBox(QStringLiteral("工事データが選択されていません。\r\n"
                                                   "保管されているデータを読み込むか、または新たに[基本データ]で工事データを作成して下さい。"),

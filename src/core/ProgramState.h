@@ -51,6 +51,10 @@ enum ScreenCodes : int16_t {
 // The title of every message box: empty.
 inline const QString AppTitle;
 
+// The project name the main menu shows while there is no project: no
+// project may bear it.
+inline const QString kNoProjectName = QStringLiteral("**********");
+
 struct ReportHeaderRecord {
     QString ProjectName;   // always 50 characters
     QString Designer;

@@ -621,10 +621,11 @@ bool Database::TryBegin(Hold hold)
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(db_, kBusyWaitMs);
     if (rc == SQLITE_OK) return true;
+    // The reason, before the rollback puts another in its place.
+    const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
     if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if ((rc & 0xFF) == SQLITE_BUSY) return false;
-    Check(rc, QStringLiteral("BEGIN"));
-    return false;
+    rt::Raise(rt::ErrDatabaseIO, QStringLiteral("BEGIN: ") + why);
 }
 
 void Database::CommitTrans()

@@ -364,7 +364,7 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
 
 void ReadProjectFacts(ReportContext& ctx)
 {
-    ctx.header = {rt::FixedText(QStringLiteral("**********"), 50), rt::FixedText(QString(), 50),
+    ctx.header = {rt::FixedText(kNoProjectName, 50), rt::FixedText(QString(), 50),
                   rt::FixedText(QString(), 50)};
     ctx.unitIsSI = true;
     ctx.loadCaseCount = 0;

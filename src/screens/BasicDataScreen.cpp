@@ -74,7 +74,7 @@ CheckVerdict CheckBasicDataInput(const CheckInputs& in)
     const QString name = c.Text("txt工事名").trimmed();
     if (name.isEmpty()) return c.Refuse(QStringLiteral("工事名が入力されていません"));
     // The name that marks a project as absent cannot be a project's name.
-    if (name == QStringLiteral("**********")) return c.Refuse(QStringLiteral("工事名が不正です。他の工事名を入力して下さい。"));
+    if (name == kNoProjectName) return c.Refuse(QStringLiteral("工事名が不正です。他の工事名を入力して下さい。"));
     if (c.Text("txt設計者").trimmed().isEmpty()) c.WriteBack("txt設計者", QStringLiteral(" "));
     if (c.Text("txtNote").trimmed().isEmpty()) c.WriteBack("txtNote", QStringLiteral(" "));
     if (!c.IsInteger("txtCase") || c.Value("txtCase") < 1 || c.Value("txtCase") > 10) return c.Invalid();
