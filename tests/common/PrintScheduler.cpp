@@ -262,6 +262,12 @@ QString PrintScheduler::Log() const
     return text;
 }
 
+bool PrintScheduler::Released(int job) const
+{
+    // "I [date] [Job 3] Released by "root"."
+    return Log().contains(QStringLiteral("[Job %1] Released by").arg(job));
+}
+
 void PrintScheduler::Stop()
 {
     if (!running_ || pid_ <= 0) return;
@@ -449,23 +455,34 @@ void SlowPrintServer::Pass(int client, int server)
     since.start();
     qint64 passed = 0;
     char buffer[4096];
+    // Once the client has closed its side, the scheduler is told so, and
+    // its answer is still read, until it closes its side too.
+    bool clientSending = true;
     for (bool open = true; open;) {
         const qint64 allowed = std::min<qint64>(bytesPerSecond_ * since.nsecsElapsed() / 1000000000 - passed,
                                                 sizeof buffer);
-        pollfd fds[3] = {{end_, POLLIN, 0}, {server, POLLIN, 0}, {client, short(allowed > 0 ? POLLIN : 0), 0}};
-        if (::poll(fds, 3, allowed > 0 ? -1 : 10) < 0) {
+        const bool taking = clientSending && !held_ && allowed > 0;
+        pollfd fds[3] = {{end_, POLLIN, 0}, {server, POLLIN, 0}, {client, short(taking ? POLLIN : 0), 0}};
+        if (::poll(fds, 3, taking ? -1 : 10) < 0) {
             if (errno == EINTR) continue;
             break;
         }
         if (fds[0].revents & POLLIN) break;
         if (fds[1].revents & (POLLIN | POLLHUP | POLLERR)) {
             const ssize_t n = ::recv(server, buffer, sizeof buffer, 0);
-            open = n > 0 && WriteAll(client, buffer, n);
+            // A client gone takes no answer; the scheduler's is read all the same.
+            open = n > 0 && (WriteAll(client, buffer, n) || !clientSending);
         }
-        if (open && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
+        // Held while it waited: nothing more is taken from now on.
+        if (open && taking && !held_ && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
             const ssize_t n = ::recv(client, buffer, static_cast<size_t>(allowed), 0);
-            open = n > 0 && WriteAll(server, buffer, n);
-            if (n > 0) passed += n;
+            if (n > 0) {
+                open = WriteAll(server, buffer, n);
+                passed += n;
+            } else {
+                clientSending = false;
+                open = ::shutdown(server, SHUT_WR) == 0;
+            }
         }
     }
     ::close(client);

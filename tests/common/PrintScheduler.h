@@ -62,6 +62,9 @@ public:
     bool WaitUntilIdle(int ms = 60000) const;
     // The scheduler's log, for a failure's message.
     QString Log() const;
+    // Whether it has released the job `job` to print, as its log says: it
+    // carried out a release it got whole.
+    bool Released(int job) const;
 
     // Stops the scheduler as a hung or paused one is (SIGSTOP): it takes
     // connections and answers nothing until it is let go (SIGCONT). It may
@@ -113,6 +116,14 @@ public:
 
     bool Listening() const { return listening_ >= 0; }
 
+    // Takes nothing more from its clients until let go, as a server that
+    // has stopped reading: what they send waits in their connections. Once
+    // let go, it passes on what they sent, and where a client has closed its
+    // connection meanwhile, it still passes on all the client sent before,
+    // and takes the scheduler's answer. Either may be called from any thread.
+    void Hold() { held_ = true; }
+    void LetGo() { held_ = false; }
+
 private:
     void Accept();
     void Pass(int client, int server);
@@ -123,6 +134,7 @@ private:
     qint64 bytesPerSecond_;
     int listening_ = -1;
     int end_ = -1;   // written to when it ends
+    std::atomic<bool> held_{false};
     std::thread accepting_;
     std::mutex mutex_;
     std::vector<std::thread> passing_;

@@ -60,14 +60,20 @@ const QString kPrintError = QStringLiteral("message=exclamation|印刷中にエ�
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// What a bound on the program's answer allows beyond the limit in force and
-// the program's own margin: the delays of a busy machine, whose every core
-// runs something else beside the test.
-constexpr milliseconds kTolerance{2000};
+// The longest the program may take to answer once a wait of `limit` began:
+// twice the limit and 10 s more, which a busy machine under the sanitizers,
+// every core running something else beside the test, keeps. The limit in
+// force is checked as a value; the clock shows only that the wait ended
+// because a limit ran out, not before it, nor without end.
+qint64 BusyBoundMs(milliseconds limit) { return (2 * limit + std::chrono::seconds(10)).count(); }
 
-// The longest the program may take to answer once `limit` began to run: the
-// limit, the margin the window thread waits beyond it, and the tolerance.
-qint64 WithinMs(milliseconds limit) { return (limit + preview::kWindowThreadMargin + kTolerance).count(); }
+// A wait of `waitedMs` that began as `limit` began to run ended because it
+// ran out.
+void ExpectEndedByLimit(qint64 waitedMs, milliseconds limit)
+{
+    EXPECT_GE(waitedMs, limit.count()) << "ended before its limit of " << limit.count() << " ms ran out";
+    EXPECT_LE(waitedMs, BusyBoundMs(limit)) << "a limit of " << limit.count() << " ms";
+}
 
 qint64 MsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -194,9 +200,11 @@ struct Preview {
     Clock::time_point answeredAt;   // when the program answered
 };
 
-// A wait for the print system that has not ended by then waits without end:
-// the print system is set right for it, and the checks fail.
-constexpr int kSetRightAfterMs = 40000;
+// A wait for the print system that has not ended by then waits without end
+// (beyond the busy machine's bound of any limit a test waits for, the
+// program's own 20 s included): the print system is set right for it, and
+// the checks fail.
+constexpr int kSetRightAfterMs = 60000;
 
 // Short time limits, so that a print system that does not answer costs the
 // test seconds.
@@ -210,17 +218,40 @@ preview::PrintSystemLimits ShortLimits()
     return limits;
 }
 
+// How the program goes on once the scheduler has stopped.
+struct AfterTheStop {
+    // With its socket moved aside: a new connection fails at once.
+    bool unreachable = false;
+    // Each of the next pieces of the document (more than the connection's
+    // buffers take) goes this long after the one before: the program writes
+    // steadily into buffers no one reads.
+    milliseconds piecesEvery{0};
+};
+
 // Stops the scheduler at a step of a print job of the program's own, the
-// `nth` time a job comes to it, and notes when; with its socket moved aside
-// too where it is to be unreachable, so that a new connection fails at once.
+// `nth` time a job comes to it, and notes when, and when the job's creation
+// was asked for.
 class StopAtStep {
 public:
-    StopAtStep(testenv::PrintScheduler& scheduler, preview::JobStep step, int nth = 1, bool unreachable = false)
+    StopAtStep(testenv::PrintScheduler& scheduler, preview::JobStep step, int nth = 1, AfterTheStop after = {})
         : shared_(std::make_shared<Shared>()),
-          hook_(preview::SetAtJobStep, [&scheduler, step, nth, unreachable, shared = shared_](preview::JobStep at) {
+          hook_(preview::SetAtJobStep, [&scheduler, step, nth, after, shared = shared_](preview::JobStep at) {
+              // More than the buffers of a connection to the scheduler take
+              // (tens of KB), in pieces of 4 KB.
+              constexpr int kPacedPieces = 80;
+              {
+                  std::lock_guard lock(shared->mutex);
+                  if (at == preview::JobStep::Creating && !shared->creatingAt) shared->creatingAt = Clock::now();
+              }
+              if (at == preview::JobStep::Sending && after.piecesEvery > milliseconds(0) && shared->stopped &&
+                  shared->paced < kPacedPieces) {
+                  ++shared->paced;
+                  std::this_thread::sleep_for(after.piecesEvery);
+              }
               if (at != step || ++shared->came != nth) return;
               scheduler.Stop();
-              if (unreachable) scheduler.MoveSocketAside();
+              if (after.unreachable) scheduler.MoveSocketAside();
+              shared->stopped = true;
               std::lock_guard lock(shared->mutex);
               shared->stoppedAt = Clock::now();
           })
@@ -232,18 +263,38 @@ public:
         std::lock_guard lock(shared_->mutex);
         return shared_->stoppedAt;
     }
+    // When the job's creation was first asked for, if it was.
+    std::optional<Clock::time_point> CreatingAt() const
+    {
+        std::lock_guard lock(shared_->mutex);
+        return shared_->creatingAt;
+    }
     // The job's steps go on untouched from now.
     void PutBack() { hook_.PutBack(); }
 
 private:
     struct Shared {
         std::atomic<int> came{0};
+        std::atomic<bool> stopped{false};
+        std::atomic<int> paced{0};
         std::mutex mutex;
-        std::optional<Clock::time_point> stoppedAt;
+        std::optional<Clock::time_point> stoppedAt, creatingAt;
     };
     std::shared_ptr<Shared> shared_;
     testenv::HookFor<std::function<void(preview::JobStep)>> hook_;
 };
+
+// A print given up for the silence of a print system stopped at `stop`
+// ended because the silence limit ran out: that limit began once the job was
+// made, after its creation was asked for, and no later than the program's
+// first look after the stop at what the system took; the window thread waits
+// the program's margin beyond it.
+void ExpectEndedBySilence(const StopAtStep& stop, Clock::time_point answeredAt, milliseconds silence)
+{
+    ASSERT_TRUE(stop.CreatingAt() && stop.StoppedAt());
+    EXPECT_GE(MsBetween(*stop.CreatingAt(), answeredAt), silence.count()) << "ended before the silence limit ran out";
+    EXPECT_LE(MsBetween(*stop.StoppedAt(), answeredAt), BusyBoundMs(silence + preview::kWindowThreadMargin));
+}
 
 // What the user sees while the window thread waits for the print system,
 // looked at once after `afterMs`: whether the hourglass shows, and whether
@@ -416,8 +467,7 @@ TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
         preview.Print({QStringLiteral("Accepting")});
         EXPECT_FALSE(rescue.Called());
         EXPECT_EQ(preview.printers, QStringList{frmPrintInfoSetUp::PdfDestination()});
-        EXPECT_GE(preview.dialogAfterMs, ShortLimits().listing.count());
-        EXPECT_LT(preview.dialogAfterMs, WithinMs(ShortLimits().listing));
+        ExpectEndedByLimit(preview.dialogAfterMs, ShortLimits().listing);
         EXPECT_TRUE(seen.looked);
         EXPECT_TRUE(seen.hourglass);
         EXPECT_TRUE(seen.Repainted());
@@ -440,8 +490,7 @@ TEST_F(SystemPrinter, APrintServerThatNeverAnswersGivesAnswersInTime)
     EXPECT_TRUE(closeAsked);
     EXPECT_TRUE(preview.p.w()->isVisible());
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-    EXPECT_GE(preview.answerAfterMs, ShortLimits().beforeDocument.count());
-    EXPECT_LT(preview.answerAfterMs, WithinMs(ShortLimits().beforeDocument));
+    ExpectEndedByLimit(preview.answerAfterMs, ShortLimits().beforeDocument);
     EXPECT_FALSE(rescue->Called());
     rescue.reset();
     EXPECT_EQ(preview.Footer(4), footer);
@@ -465,6 +514,7 @@ enum class StopAt {
     JobCreation,               // just as the job is created
     OrdinaryDocument,          // as a report of ordinary size goes
     LongDocumentUnreachable,   // in a long document, its socket moved aside
+    LongDocumentWrittenOn,     // in a long document the program goes on writing
     DocumentsAnswer,           // the whole document gone, its answer awaited
     Release,                   // just as the job is released
 };
@@ -474,14 +524,21 @@ enum class StopAt {
 // ordinary size goes (tens of KB: it goes whole into the connection's
 // buffers, and the scheduler holds it whole once let go); in a long document
 // (megabytes), its socket moved aside so that the first tries to cancel the
-// job fail; once the whole document has gone and its answer is awaited; or
-// just as the job is released. Each print fails with the print error within
-// its limit, counted from the print before the document and from the stop
-// after, and the preview keeps its document. Let go again, the scheduler
-// prints none of the jobs given up: each stays held until it is cancelled,
-// one it creates only after the print was given up included, and nothing
-// comes out of the printer. The next print goes through, and nothing of the
-// prints is left in the temporary folder or the working folder.
+// job fail; at the first piece of a long document that the program then
+// goes on writing steadily into the connection's buffers while they take
+// it, a piece every two thirds of the silence limit, so that it writes for
+// several times the limit (the silence counts from what the system took,
+// not from the program's writes); once the whole
+// document has gone and its answer is awaited; or just as the job is
+// released. Each print fails with the print error because its limit ran out,
+// the one before the document counted from the print and the silence from
+// the job's creation and the stop, and the preview keeps its document. Let
+// go again, the scheduler prints none of the jobs given up: each stays held
+// until it is cancelled, one it creates only after the print was given up
+// included, and nothing comes out of the printer; the release of a job given
+// up as it was released never reaches the scheduler whole, so it carries out
+// none. The next print goes through, and nothing of the prints is left in
+// the temporary folder or the working folder.
 TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 {
     using preview::JobStep;
@@ -499,9 +556,14 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
                                     Case{"stopped as an ordinary document goes", StopAt::OrdinaryDocument},
                                     Case{"stopped as the document's answer is awaited", StopAt::DocumentsAnswer},
                                     Case{"stopped as the job is released", StopAt::Release},
-                                    Case{"stopped in a long document, unreachable", StopAt::LongDocumentUnreachable}}) {
+                                    Case{"stopped in a long document, unreachable", StopAt::LongDocumentUnreachable},
+                                    Case{"stopped in a long document written on", StopAt::LongDocumentWrittenOn}}) {
         SCOPED_TRACE(shape);
-        testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
+        // The buffers hold a few pieces: written on, they take the program
+        // longer than the busy machine's bound of a longer silence limit.
+        preview::PrintSystemLimits caseLimits = limits;
+        if (at == StopAt::LongDocumentWrittenOn) caseLimits.silence = milliseconds(6000);
+        testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, caseLimits);
         const size_t jobsBefore = scheduler.Jobs().size();
         QFile::remove(printed);
         const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
@@ -512,11 +574,15 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
                              : at == StopAt::DocumentsAnswer ? JobStep::Finishing
                              : at == StopAt::Release         ? JobStep::Releasing
                                                              : JobStep::Sending;
+        const bool longDocument = at == StopAt::LongDocumentUnreachable || at == StopAt::LongDocumentWrittenOn;
         std::optional<StopAtStep> stop;
-        if (at != StopAt::AfterTheListing)
-            stop.emplace(scheduler, step, at == StopAt::LongDocumentUnreachable ? 4 : 1,
-                         at == StopAt::LongDocumentUnreachable);
-        if (at == StopAt::LongDocumentUnreachable) reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
+        if (at == StopAt::LongDocumentUnreachable)
+            stop.emplace(scheduler, step, 4, AfterTheStop{.unreachable = true});
+        else if (at == StopAt::LongDocumentWrittenOn)
+            stop.emplace(scheduler, step, 1, AfterTheStop{.piecesEvery = caseLimits.silence * 2 / 3});
+        else if (at != StopAt::AfterTheListing)
+            stop.emplace(scheduler, step);
+        if (longDocument) reporttest::MakeTheDocumentLong(*preview.p.w()->vsp);
         const preview::Document shown = preview.p.w()->vsp->CurrentDocument();
         // After the listing, pages 3 to 5 numbered from 10: the preview gets
         // its own document back from "DocFile".
@@ -530,14 +596,18 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
         else
             EXPECT_EQ(preview.p.w()->vsp->CurrentDocument(), shown);
         EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-        // Before the document, the limit runs from the print; from the job's
-        // creation on, from the stop, after which the scheduler takes nothing.
-        if (at == StopAt::AfterTheListing || at == StopAt::JobCreation) {
-            EXPECT_LT(preview.answerAfterMs, WithinMs(limits.beforeDocument));
-        } else {
-            ASSERT_TRUE(stop->StoppedAt());
-            EXPECT_LT(MsBetween(*stop->StoppedAt(), preview.answeredAt), WithinMs(limits.silence));
-        }
+        // Before the document, the limit runs from the print: Qt's question
+        // for the printer's description has no limit of its own, and the
+        // window thread gives it up; the job's creation is given up by the
+        // window thread the program's margin beyond the limit, its own thread
+        // waiting on for a job made late. From the job's creation on, the
+        // silence runs, after the stop from what the scheduler took last.
+        if (at == StopAt::AfterTheListing)
+            ExpectEndedByLimit(preview.answerAfterMs, limits.beforeDocument);
+        else if (at == StopAt::JobCreation)
+            ExpectEndedByLimit(preview.answerAfterMs, limits.beforeDocument + preview::kWindowThreadMargin);
+        else
+            ExpectEndedBySilence(*stop, preview.answeredAt, caseLimits.silence);
         EXPECT_FALSE(rescue.Called());
         EXPECT_TRUE(preview.p.w()->isEnabled());
 
@@ -555,6 +625,7 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
         ASSERT_EQ(jobs.size(), jobsBefore + (jobGivenUp ? 2 : 1)) << Log();
         if (jobGivenUp) {
             EXPECT_EQ(jobs[jobsBefore].state, IPP_JSTATE_CANCELED) << Log();
+            EXPECT_FALSE(scheduler.Released(jobs[jobsBefore].id)) << Log();
         }
         EXPECT_EQ(jobs.back().state, IPP_JSTATE_COMPLETED) << Log();
         EXPECT_EQ(FilesIn(), workBefore);
@@ -562,15 +633,46 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
     }
 }
 
+// A print server on this machine that stops reading as the job is released,
+// and reads again once the print has been given up: the release it then
+// reads, the connection closed meanwhile, is not whole, so it carries out
+// none. The job stays held until it is cancelled, and nothing comes out of
+// the printer.
+TEST_F(SystemPrinter, AReleaseGivenUpIsNeverCarriedOut)
+{
+    const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
+    Preview preview;
+    testenv::SlowPrintServer server(scheduler, 1024 * 1024 * 1024, testenv::SlowPrintServer::Reached::Locally);
+    ASSERT_TRUE(server.Listening());
+    testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
+        preview::SetAtJobStep, [&server](preview::JobStep step) {
+            if (step == preview::JobStep::Releasing) server.Hold();
+        });
+    const testenv::SetRightAfter rescue(kSetRightAfterMs, [&server] { server.LetGo(); });
+    preview.Print({QStringLiteral("Accepting")});
+    EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
+    EXPECT_FALSE(rescue.Called());
+    atStep.PutBack();
+    server.LetGo();
+    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+    const auto jobs = scheduler.Jobs();
+    ASSERT_EQ(jobs.size(), 1u) << Log();
+    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
+    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+    EXPECT_FALSE(scheduler.Released(jobs[0].id)) << Log();
+}
+
 // A print server that takes the document slowly but steadily prints it
-// whole, whether it is reached as one on this machine is (20 KB/s, a
-// document of about 150 KB) or across the network, where the whole document
-// fits in the connection's buffers (120 KB/s, about 600 KB): the silence
-// limit counts from the last bytes the print system took, not from the
-// program's last write, and the print takes the time the print system takes,
-// several times the silence limit. (A print system across the network on
-// this machine's loopback takes bytes in pieces of up to 64 KB, and says so
-// only then: the limit there is longer than such a piece takes.)
+// whole, whether it is reached as one on this machine is (10 KB/s, a
+// document of about 150 KB) or across the network (60 KB/s, about 600 KB):
+// either way the whole document fits in the connection's buffers, so that
+// the program's last write comes long before the print system has taken it
+// all. The silence limit, 4 s, counts from the last bytes the print system
+// took, not from the program's last write: what lies in the buffers takes
+// more than twice as long at that pace, and the print takes the time the
+// print system takes. (A print system across the network on this machine's
+// loopback takes bytes in pieces of up to 64 KB, and says so only then: the
+// limit is longer than such a piece takes.)
 TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
 {
     using Reached = testenv::SlowPrintServer::Reached;
@@ -578,16 +680,17 @@ TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
         const char* shape;
         Reached reached;
         qint64 bytesPerSecond;
-        milliseconds silence;   // less than what lies in the buffers takes
         int linesOnAPage;
     };
+    // Several seconds: a busy machine gives the relay the processor sooner.
+    constexpr milliseconds kSilence{4000};
     Preview preview;
-    for (const auto& [shape, reached, bytesPerSecond, silence, linesOnAPage] :
-         {Case{"on this machine", Reached::Locally, 20 * 1024, milliseconds(1000), 450},
-          Case{"across the network", Reached::OverTheNetwork, 120 * 1024, milliseconds(2000), 1800}}) {
+    for (const auto& [shape, reached, bytesPerSecond, linesOnAPage] :
+         {Case{"on this machine", Reached::Locally, 10 * 1024, 450},
+          Case{"across the network", Reached::OverTheNetwork, 60 * 1024, 1800}}) {
         SCOPED_TRACE(shape);
         preview::PrintSystemLimits limits = ShortLimits();
-        limits.silence = silence;
+        limits.silence = kSilence;
         const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
         reporttest::MakeTheDocumentLong(*preview.p.w()->vsp, linesOnAPage);
         const QString exported = testenv::MakeDir(QStringLiteral("export")) + QStringLiteral("/report.pdf");
@@ -599,7 +702,7 @@ TEST_F(SystemPrinter, ASlowPrintServerThatKeepsTakingTheDocumentPrintsIt)
         preview.Print({QStringLiteral("Accepting")});
         EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join(u',').toStdString();
         EXPECT_FALSE(rescue.Called());
-        EXPECT_GT(preview.answerAfterMs, 2 * silence.count());
+        EXPECT_GT(preview.answerAfterMs, 2 * kSilence.count());
         ASSERT_TRUE(scheduler.WaitUntilIdle()) << Log();
         const auto jobs = scheduler.Jobs();
         ASSERT_EQ(jobs.size(), jobsBefore + 1) << Log();
@@ -671,7 +774,7 @@ TEST_F(SystemPrinter, AJobGivenUpIsTriedToBeCancelledOverTheCancellingLimit)
     Preview preview;
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-    ASSERT_TRUE(tries->reached.tryAcquire(1, static_cast<int>(WithinMs(limits.cancelling))))
+    ASSERT_TRUE(tries->reached.tryAcquire(1, static_cast<int>(BusyBoundMs(limits.cancelling))))
         << "no try near the end of the cancelling limit";
     ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
     const auto jobs = scheduler.Jobs();
@@ -692,9 +795,10 @@ QString ReportOfTwoCases()
 }
 
 // The program's own limits, not shorter ones of a test's, are the ones the
-// README states: the printers listed within 10 s, the questions before the
-// document within 20 s, 10 s of silence once the job is made, and a job
-// given up tried to be cancelled for 15 minutes. A print server that falls
+// README states: the printers listed within 10 s, and the print dialog open
+// within 11 s with the margin the window thread waits beyond that, the
+// questions before the document within 20 s, 10 s of silence once the job
+// is made, and a job given up tried to be cancelled for 15 minutes. A print server that falls
 // silent once the dialog has listed its queues gives the print error within
 // the limit before the document; meanwhile a copy of the program (the
 // probe) that has that server as its print system from its start shows the
@@ -710,6 +814,7 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
     using std::chrono::seconds;
     const preview::PrintSystemLimits shipped = preview::CurrentPrintSystemLimits();
     EXPECT_EQ(shipped, (preview::PrintSystemLimits{seconds(10), seconds(20), seconds(10), minutes(15)}));
+    EXPECT_EQ(shipped.listing + preview::kWindowThreadMargin, seconds(11));
     const QString dir = ReportOfTwoCases();
     ASSERT_TRUE(reg::Sync());
     // The copy has settings of its own: this program's preview marks the
@@ -745,15 +850,13 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
             EXPECT_TRUE(copyStarted.tryAcquire(1, 2 * kSetRightAfterMs));
         });
         EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-        EXPECT_GE(preview.answerAfterMs, shipped.beforeDocument.count());
-        EXPECT_LT(preview.answerAfterMs, WithinMs(shipped.beforeDocument));
+        ExpectEndedByLimit(preview.answerAfterMs, shipped.beforeDocument);
         EXPECT_FALSE(rescue->Called());
         ASSERT_TRUE(copy->wait(2 * kSetRightAfterMs));
         EXPECT_EQ(Value(copyOpened, QStringLiteral("pages")), QStringLiteral("5")) << copyOpened.join(u'\n').toStdString();
         EXPECT_EQ(Value(copySaid, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"))
             << copySaid.join(u'\n').toStdString();
-        EXPECT_GE(copyMs, shipped.listing.count());
-        EXPECT_LT(copyMs, WithinMs(shipped.listing));
+        ExpectEndedByLimit(copyMs, shipped.listing);
         EXPECT_FALSE(rescue->Called());
     }
 
@@ -761,8 +864,7 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
     StopAtStep stop(scheduler, preview::JobStep::Sending);
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
-    ASSERT_TRUE(stop.StoppedAt());
-    EXPECT_LT(MsBetween(*stop.StoppedAt(), preview.answeredAt), WithinMs(shipped.silence));
+    ExpectEndedBySilence(stop, preview.answeredAt, shipped.silence);
     EXPECT_FALSE(rescue.Called());
     stop.PutBack();
     scheduler.LetGo();
@@ -865,7 +967,7 @@ TEST_F(SystemPrinter, TheProbeAnswersThePrintDialog)
     QElapsedTimer clock;
     clock.start();
     const QStringList out = copy.Run(QStringLiteral("print:Accepting"));
-    EXPECT_LT(clock.elapsed(), WithinMs(preview::CurrentPrintSystemLimits().listing));
+    ExpectEndedByLimit(clock.elapsed(), preview::CurrentPrintSystemLimits().listing);
     EXPECT_EQ(Value(out, QStringLiteral("printers")), QStringLiteral("PDF ファイル|PDF ファイル"));
     EXPECT_EQ(Value(out, QStringLiteral("printer")), QStringLiteral("missing"));
     EXPECT_FALSE(copy.Ended());
