@@ -344,6 +344,17 @@ protected:
     }
     // The scheduler's log, for the message of a failed check.
     std::string Log() const { return scheduler.Log().right(3000).toStdString(); }
+    // The one job the scheduler has, made for a print given up, ends
+    // cancelled, never released, and nothing comes out of the printer.
+    void ExpectTheOneJobGivenUp() const
+    {
+        ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), 1u) << Log();
+        EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
+        EXPECT_FALSE(scheduler.Released(jobs[0].id)) << Log();
+        EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+    }
 
     testenv::PrintScheduler scheduler;
     const QString temp = testenv::MakeDir(QStringLiteral("tmp"));
@@ -654,12 +665,7 @@ TEST_F(SystemPrinter, AReleaseGivenUpIsNeverCarriedOut)
     EXPECT_FALSE(rescue.Called());
     atStep.PutBack();
     server.LetGo();
-    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
-    const auto jobs = scheduler.Jobs();
-    ASSERT_EQ(jobs.size(), 1u) << Log();
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
-    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
-    EXPECT_FALSE(scheduler.Released(jobs[0].id)) << Log();
+    ExpectTheOneJobGivenUp();
 }
 
 // A print server that takes the document slowly but steadily prints it
@@ -776,11 +782,7 @@ TEST_F(SystemPrinter, AJobGivenUpIsTriedToBeCancelledOverTheCancellingLimit)
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
     ASSERT_TRUE(tries->reached.tryAcquire(1, static_cast<int>(BusyBoundMs(limits.cancelling))))
         << "no try near the end of the cancelling limit";
-    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
-    const auto jobs = scheduler.Jobs();
-    ASSERT_EQ(jobs.size(), 1u) << Log();
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
-    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+    ExpectTheOneJobGivenUp();
     EXPECT_FALSE(rescue.Called());
 }
 
@@ -868,11 +870,7 @@ TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
     EXPECT_FALSE(rescue.Called());
     stop.PutBack();
     scheduler.LetGo();
-    ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
-    const auto jobs = scheduler.Jobs();
-    ASSERT_EQ(jobs.size(), 1u) << Log();
-    EXPECT_EQ(jobs[0].state, IPP_JSTATE_CANCELED) << Log();
-    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
+    ExpectTheOneJobGivenUp();
 }
 
 // A document that the program hands over slowly, each piece taken well
