@@ -539,9 +539,8 @@ enum class StopAt {
 // goes on writing steadily into the connection's buffers while they take
 // it, a piece every two thirds of the silence limit, so that it writes for
 // several times the limit (the silence counts from what the system took,
-// not from the program's writes); once the whole
-// document has gone and its answer is awaited; or just as the job is
-// released. Each print fails with the print error because its limit ran out,
+// not from the program's writes); once the whole document has gone and its
+// answer is awaited; or just as the job is released. Each print fails with the print error because its limit ran out,
 // the one before the document counted from the print and the silence from
 // the job's creation and the stop, and the preview keeps its document. Let
 // go again, the scheduler prints none of the jobs given up: each stays held
@@ -800,14 +799,14 @@ QString ReportOfTwoCases()
 // README states: the printers listed within 10 s, and the print dialog open
 // within 11 s with the margin the window thread waits beyond that, the
 // questions before the document within 20 s, 10 s of silence once the job
-// is made, and a job given up tried to be cancelled for 15 minutes. A print server that falls
-// silent once the dialog has listed its queues gives the print error within
-// the limit before the document; meanwhile a copy of the program (the
-// probe) that has that server as its print system from its start shows the
-// dialog within the listing limit, with "PDF ファイル" alone. A scheduler
-// that stops as a report of ordinary size goes gives the print error within
-// the silence limit of the stop, and let go again, it prints nothing of it:
-// the job is cancelled.
+// is made, and a job given up tried to be cancelled for 15 minutes. A print
+// server that falls silent once the dialog has listed its queues gives the
+// print error once the limit before the document has run out; meanwhile a
+// copy of the program (the probe) that has that server as its print system
+// from its start shows the dialog once the listing limit has run out, with
+// "PDF ファイル" alone. A scheduler that stops as a report of ordinary size
+// goes gives the print error once the silence limit has run out, and let go
+// again, it prints nothing of it: the job is cancelled, never released.
 TEST_F(SystemPrinter, TheProgramsOwnLimitsHold)
 {
     using testenv::Matching;
