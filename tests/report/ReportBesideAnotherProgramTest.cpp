@@ -492,7 +492,58 @@ TEST(ReportBesideAnotherProgram, TheCaseCountFollowsTheProjectPutOverTheFile)
     EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
     p.w()->upnCase_UpClick();
     EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
-    p.w()->cmdClose->click();
-    p.w()->cmdClose->click();
-    QApplication::processEvents();
+    // Out of the layout mode, then closed.
+    for (int step = 0; step < 2 && p.w(); ++step) {
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
+    }
+}
+
+// In the layout mode, another project copied over the file with the old
+// file's change marks: a placement stored then goes into the new file as it
+// is, which stays sound and keeps the new project's model.
+TEST(ReportBesideAnotherProgram, APlacementStoredAfterAProjectWasCopiedOverTheFileDamagesNothing)
+{
+    testenv::ReportProjectSetup other = reporttest::ProjectOfCases(3);
+    other.name = QStringLiteral("別工事");
+    other.nodes = 30;
+    other.members = 29;
+    const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
+    testenv::WriteReportProject(other, otherDir);
+    const QString incoming = otherDir + u'/' + kWorkingDatabase;
+    rawdb::File(incoming, true).Exec(QStringLiteral("VACUUM"));
+
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    p.w()->cmdMentPreview->click();
+    ASSERT_TRUE(p.w()->InLayoutMode());
+    // The layout picture's work tables written, no page is left free.
+    ASSERT_EQ(HeaderBytes(kWorkingDatabase, kChangeMarks + 8, 8), QByteArray(8, '\0'));
+    ASSERT_TRUE(CarryChangeMarks(incoming, HeaderBytes(kWorkingDatabase, kChangeMarks, kChangeMarksSize)));
+    const auto model = rawdb::File(incoming).Dump();
+    {
+        QFile in(incoming), out(kWorkingDatabase);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(out.resize(0));
+        ASSERT_EQ(out.write(in.readAll()), in.size());
+    }
+    testenv::ResetScript();
+    p.w()->txtX->setText(QStringLiteral("10"));
+    p.w()->txtY->setText(QStringLiteral("15"));
+    p.w()->txtzoom->setText(QStringLiteral("3"));
+    p.w()->cmdConstZoom->click();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+
+    rawdb::File file(kWorkingDatabase);
+    EXPECT_EQ(file.Query(QStringLiteral("PRAGMA integrity_check")), (std::vector<QStringList>{{QStringLiteral("text:ok")}}));
+    auto now = file.Dump();
+    for (const QString& table : {QStringLiteral("基本データ"), QStringLiteral("節点座標1"), QStringLiteral("Analyze節点変位")})
+        EXPECT_EQ(now[table], model.at(table)) << table.toStdString();
+    // Out of the layout mode, then closed.
+    for (int step = 0; step < 2 && p.w(); ++step) {
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
+    }
 }
