@@ -423,17 +423,8 @@ DatabasePtr Database::Open(const QString& path)
     if (!fi.exists() || !fi.isFile())
         rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("ファイル '%1' が見つかりません。").arg(path));
     DatabasePtr db(new Database(path));
-    QByteArray p = path.toUtf8();
-    int rc = sqlite3_open_v2(p.constData(), &db->db_, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
-    if (rc != SQLITE_OK) {
-        QString msg = db->db_ ? QString::fromUtf8(sqlite3_errmsg(db->db_)) : QString();
-        if (db->db_) sqlite3_close(db->db_);
-        db->db_ = nullptr;
-        rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("データベース '%1' を開けません。%2").arg(path, msg));
-    }
-    sqlite3_busy_timeout(db->db_, kBusyWaitMs);
+    db->db_ = OpenConnection(path);
     db->DisableTriggers();
-    db->openedFile_ = files::IdentityOf(path);
     // Reading the catalogue tells a database from any other file.
     try {
         Stmt st(db->db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
@@ -445,6 +436,31 @@ DatabasePtr Database::Open(const QString& path)
                   QStringLiteral("'%1' はデータベースではないか、壊れています。").arg(path));
     }
     return db;
+}
+
+sqlite3* Database::OpenConnection(const QString& path)
+{
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
+        if (handle) sqlite3_close(handle);
+        rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("データベース '%1' を開けません。%2").arg(path, msg));
+    }
+    sqlite3_busy_timeout(handle, kBusyWaitMs);
+    return handle;
+}
+
+void Database::Reopen()
+{
+    if (InTransaction()) rt::Raise(3034, QStringLiteral("トランザクションは既に開始されています。"));
+    sqlite3* fresh = OpenConnection(path_);
+    Close();
+    db_ = fresh;
+    DisableTriggers();
+    rowKeysSchema_ = -1;
+    rowKeys_.clear();
+    changes_ = 0;
 }
 
 void Database::Close()

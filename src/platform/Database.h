@@ -25,7 +25,6 @@
 // cannot be read or written: the table is damaged.
 #pragma once
 
-#include "platform/FileIdentity.h"
 #include "platform/Runtime.h"
 
 #include <QHash>
@@ -100,10 +99,15 @@ public:
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     QString Path() const { return path_; }
-    // The file the connection opened, whatever name reaches it now; none
-    // where the system could not say. A file put in its path's place since
-    // is another file.
-    std::optional<files::FileIdentity> OpenedFile() const { return openedFile_; }
+    // A connection anew on whatever file the path names now, closing every
+    // recordset and the connection before it. SQLite keeps the pages and the
+    // schema it read for as long as counters in the file's header stay as
+    // they were, and a copy of another database put over the file may carry
+    // equal ones: on the new connection nothing is known before it is read.
+    // Reads nothing itself, so a file another program holds is met by the
+    // next transaction; raises ErrCannotOpenFile where the path names no file
+    // that can be opened, leaving this connection as it was.
+    void Reopen();
 
     // Catalogue.
     // True when anything holds the name (a table, a view, an index): no new
@@ -187,12 +191,13 @@ public:
 
 private:
     explicit Database(const QString& path);
+    // A connection to the existing file `path` that has read nothing yet.
+    static sqlite3* OpenConnection(const QString& path);
     void Check(int rc, const QString& what);
     void DisableTriggers();
 
     sqlite3* db_ = nullptr;
     QString path_;
-    std::optional<files::FileIdentity> openedFile_;
     // RowKey's answers by table, for the schema of the version they were
     // found in.
     int rowKeysSchema_ = -1;

@@ -6,7 +6,6 @@
 #include "diagram/UpDownControl.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
-#include "platform/FileIdentity.h"
 #include "platform/PathText.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
@@ -648,14 +647,7 @@ report::ReportContext frmPreview::MakeReportContext()
     return ctx;
 }
 
-void frmPreview::FollowTheWorkingDatabase()
-{
-    ProgramState& p = Program();
-    if (files::IdentityOf(kWorkingDatabase) == p.SharedDatabase->OpenedFile()) return;
-    dao::DatabasePtr now = dao::Database::Open(kWorkingDatabase);
-    p.SharedDatabase->Close();
-    p.SharedDatabase = std::move(now);
-}
+void frmPreview::FollowTheWorkingDatabase() { Program().SharedDatabase->Reopen(); }
 
 report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
 {

@@ -255,8 +255,9 @@ private:
     report::BuildOutcome LeaveLayoutMode();
     report::BuildOutcome Print();
     report::BuildOutcome StorePlacementAndDraw();
-    // The window's connection, opened anew where the working database is no
-    // longer the file it opened (another file put in its place).
+    // The window's connection opened anew before each use, so that it reads
+    // what the working database holds then, whatever was renamed into its
+    // place or copied over it since the last use.
     void FollowTheWorkingDatabase();
     bool PrintDocument(const QString& pdfPath);
 

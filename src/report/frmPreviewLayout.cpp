@@ -222,6 +222,7 @@ bool frmPreview::RunPlacementCommand(const std::function<void(PlacementTable&)>&
     ProgramState& p = Program();
     if (!p.SharedDatabase) return false;
     try {
+        FollowTheWorkingDatabase();
         dao::WriteTransaction transaction(*p.SharedDatabase);
         {
             PlacementTable table(*p.SharedDatabase);

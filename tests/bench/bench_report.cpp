@@ -1,7 +1,9 @@
 // The results report on the largest model: 300 nodes, 500 members, ten load
 // cases, a combination, diagrams off. Figures:
 //  - building the whole "ANALYZE" document with its tables, by member and
-//    by case, without a window and in the preview window (target: under 1 s);
+//    by case, without a window and in the preview window (target: under 1 s),
+//    and without a window on a connection opened anew for each build, as
+//    the preview window builds;
 //  - each chapter of tables on its own;
 //  - a page change in the preview, repainted (target: under 30 ms);
 //  - writing the whole report as a PDF file (target: under 5 s);
@@ -82,6 +84,15 @@ TEST(BenchReport, WholeDocument)
         });
         Report(perNodeMember ? "ANALYZE by member, no window" : "ANALYZE by case, no window", ms);
         std::printf("  (%d pages)\n", doc.PageCount());
+        // As the preview window builds: on a connection opened anew, which
+        // has read nothing of the file.
+        const double anew = BestMs(5, [&] {
+            db->Reopen();
+            ASSERT_EQ(report::BuildReportDocument(ctx, QStringLiteral("ANALYZE")).outcome, report::BuildOutcome::Succeeded);
+        });
+        Report(perNodeMember ? "ANALYZE by member, no window, the connection opened anew"
+                             : "ANALYZE by case, no window, the connection opened anew",
+               anew);
     }
     db->Close();
 }

@@ -470,3 +470,19 @@ TEST(RecordDigest, AnAnalysisKilledAtAnyWriteLeavesNoRecordThatDoesNotFitItsResu
     }
     EXPECT_GT(deaths, 3);
 }
+
+// A record taken by the earlier way of digesting the model, which took the
+// load placements as a set wherever their numbers and places told them
+// apart, of a project whose placements it digested in stored order all the
+// same (one placement stored twice): every table gives the bytes it gives
+// now, and only the mark of the way tells the record from one of this way.
+// Its results show only once the project is analysed again.
+TEST(RecordDigest, ARecordOfTheEarlierDigestShowsNoResults)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELKOVA_TEST_DATA "/record-of-earlier-digest.mdb"), kWorkingDatabase));
+    ASSERT_TRUE(QFile::setPermissions(kWorkingDatabase, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(Record());
+    EXPECT_FALSE(ResultsMatch());
+    Analyse();
+    EXPECT_TRUE(ResultsMatch());
+}

@@ -15,21 +15,28 @@
 #include "database/WorkingFiles.h"
 #include "platform/Settings.h"
 #include "report/PageFormat.h"
+#include "report/frmPrintInfoSetUp.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 using reporttest::PreviewWindow;
 
@@ -213,17 +220,83 @@ TEST(ReportBesideAnotherProgram, TheWindowRepaintsWhileTheBuildWaits)
     }
 }
 
+namespace {
+
+// SQLite's answer to "has the file changed since this connection read it":
+// bytes 24 to 39 of its header (the change counter, the size in pages, the
+// free list's first page and its length). A connection that read the file
+// keeps the pages and the schema it read for as long as they are equal.
+constexpr qint64 kChangeMarks = 24;
+constexpr qint64 kChangeMarksSize = 16;
+constexpr qint64 kSizeValidFor = 92;   // the in-header size counts where this equals the change counter
+
+QByteArray HeaderBytes(const QString& path, qint64 at, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(at)) return {};
+    return file.read(size);
+}
+
+// `path`'s header made to carry the change marks `marks` of another file, as
+// two projects made from one base by the same number of writes do: the size
+// in pages it names is then set aside (its file's length counts), so the
+// free list must be empty in both.
+bool CarryChangeMarks(const QString& path, const QByteArray& marks)
+{
+    if (marks.size() != kChangeMarksSize || marks.mid(8) != QByteArray(8, '\0')) return false;
+    if (HeaderBytes(path, kChangeMarks + 8, 8) != QByteArray(8, '\0')) return false;
+    QByteArray notValid = marks.left(4);
+    notValid[3] = static_cast<char>(notValid[3] + 1);
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.seek(kChangeMarks) && file.write(marks) == kChangeMarksSize
+           && file.seek(kSizeValidFor) && file.write(notValid) == 4;
+}
+
+// A print target that keeps the document it was given.
+class KeepingPrintTarget : public preview::PrintTarget {
+public:
+    preview::PrinterList Printers() override { return {{QStringLiteral("Office")}, QStringLiteral("Office")}; }
+    bool Print(const preview::Document& doc, int, int, const QString&) override
+    {
+        printed = doc;
+        ++jobs;
+        return true;
+    }
+    preview::Document printed;
+    int jobs = 0;
+};
+
+QString FrontText(const preview::Document& doc)
+{
+    return testenv::PageLines(doc, 1).join(u'\n') + testenv::PageLines(doc, 0).join(u'\n');
+}
+
+}  // namespace
+
 // Another analysed project's database put over the working one while the
-// report is open, copied over it or renamed into its place: the next build
-// shows a document wholly of the new file (its name, units, cases, nodes and
-// results), the very document a report opened on that file shows.
+// report is open, copied over it or renamed into its place: a print from a
+// start page (which builds the document anew) prints the new project, and
+// the next build shows a document wholly of the new file (its name, units,
+// cases, nodes and results), the very document a report opened on that file
+// shows. So it does where the new file's header carries the change marks of
+// the old one, and even its length and modification time as `cp -p` keeps
+// them: nothing the system tells of a file copied over another tells that
+// its contents changed, so every build reads through a connection opened
+// for it.
 TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
 {
     struct Case {
         const char* how;
         bool renamed;
+        bool sameMarks;
+        bool sameTime;
     };
-    for (const auto& [how, renamed] : {Case{"copied over it", false}, Case{"renamed into its place", true}}) {
+    for (const auto& [how, renamed, sameMarks, sameTime] :
+         {Case{"copied over it", false, false, false},
+          Case{"copied over it, with the old file's change marks", false, true, false},
+          Case{"copied over it as cp -p does, with the old file's change marks", false, true, true},
+          Case{"renamed into its place", true, false, false},
+          Case{"renamed into its place, with the old file's change marks", true, true, false}}) {
         SCOPED_TRACE(how);
         testenv::ReportProjectSetup other;
         other.name = QStringLiteral("別工事");
@@ -233,6 +306,7 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
         other.members = 29;
         const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
         testenv::WriteReportProject(other, otherDir);
+        const QString source = otherDir + u'/' + kWorkingDatabase;
 
         testenv::ReportProjectSetup first = reporttest::ProjectOfCases(2);
         first.name = QStringLiteral("最初の工事");
@@ -240,18 +314,50 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
         {
             // Written last, the first project's results are the current ones.
             PreviewWindow p(first, ScreenResultsPreview);
+            auto target = std::make_shared<KeepingPrintTarget>();
+            const testenv::HookFor<std::shared_ptr<preview::PrintTarget>> printTarget(preview::SetPrintTarget, target);
+            const testenv::HookFor<std::function<void(frmPrintInfoSetUp&)>> printDialog(
+                SetPrintDialogRunner, [](frmPrintInfoSetUp& d) {
+                    d.cboPrinter->setCurrentIndex(d.cboPrinter->findText(QStringLiteral("Office")));
+                    d.chkStartPage->setChecked(true);
+                    d.txtStartPage->setText(QStringLiteral("3"));
+                    d.cmdOK->click();
+                });
+            if (sameMarks) {
+                // No free pages in either file.
+                rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("VACUUM"));
+                rawdb::File(source, true).Exec(QStringLiteral("VACUUM"));
+            }
             ASSERT_TRUE(p.Open());
-            const QString source = otherDir + u'/' + kWorkingDatabase;
+            const QString incoming = QStringLiteral("incoming.mdb");
+            ASSERT_TRUE(QFile::copy(source, incoming));
+            if (sameMarks) {
+                const QByteArray marks = HeaderBytes(kWorkingDatabase, kChangeMarks, kChangeMarksSize);
+                ASSERT_TRUE(CarryChangeMarks(incoming, marks));
+                ASSERT_EQ(HeaderBytes(incoming, kChangeMarks, kChangeMarksSize), marks);
+            }
+            struct stat before {};
+            ASSERT_EQ(::stat("Zelkova.mdb", &before), 0);
             if (renamed) {
-                ASSERT_TRUE(QFile::copy(source, QStringLiteral("incoming.mdb")));
                 ASSERT_EQ(std::rename("incoming.mdb", "Zelkova.mdb"), 0);
             } else {
-                QFile in(source), out(kWorkingDatabase);
+                QFile in(incoming), out(kWorkingDatabase);
                 ASSERT_TRUE(in.open(QIODevice::ReadOnly));
                 ASSERT_TRUE(out.open(QIODevice::ReadWrite));
                 ASSERT_TRUE(out.resize(0));
                 ASSERT_EQ(out.write(in.readAll()), in.size());
             }
+            if (sameTime) {
+                const timespec times[2] = {before.st_atim, before.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, "Zelkova.mdb", times, 0), 0);
+            }
+            testenv::ResetScript();
+            p.w()->cmdPrint_Click();
+            EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+            ASSERT_EQ(target->jobs, 1);
+            EXPECT_TRUE(FrontText(target->printed).contains(QStringLiteral("別工事"))) << FrontText(target->printed).toStdString();
+            EXPECT_FALSE(FrontText(target->printed).contains(QStringLiteral("最初の工事")));
+
             testenv::ResetScript();
             p.w()->cmdPreviewInfoSetUp->click();
             EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
@@ -260,9 +366,8 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
             p.w()->cmdClose->click();
             QApplication::processEvents();
         }
-        const QString text = testenv::PageLines(rebuilt, 1).join(u'\n') + testenv::PageLines(rebuilt, 0).join(u'\n');
-        EXPECT_TRUE(text.contains(QStringLiteral("別工事"))) << text.toStdString();
-        EXPECT_FALSE(text.contains(QStringLiteral("最初の工事"))) << text.toStdString();
+        EXPECT_TRUE(FrontText(rebuilt).contains(QStringLiteral("別工事"))) << FrontText(rebuilt).toStdString();
+        EXPECT_FALSE(FrontText(rebuilt).contains(QStringLiteral("最初の工事"))) << FrontText(rebuilt).toStdString();
 
         // A report opened on the file as it is now.
         testenv::PreviewOpener fresh(ScreenResultsPreview);
@@ -270,6 +375,175 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
         EXPECT_EQ(rebuilt, fresh.w()->vsp->CurrentDocument());
         fresh.w()->cmdClose->click();
         QApplication::processEvents();
+        QFile::remove(QStringLiteral("incoming.mdb"));
         ASSERT_TRUE(QDir(otherDir).removeRecursively());
+    }
+}
+
+// The wait for a file another program holds: the shipped limit is the
+// README's 10 s; a build that writes beside another program's write waits
+// until the limit in force has run out, not less (and, on a busy machine, not
+// much more), then says the file is in use.
+TEST(ReportBesideAnotherProgram, TheWaitForAHeldFileLastsItsLimit)
+{
+    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::seconds(10));
+
+    const std::chrono::milliseconds limit(3000);
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, limit);
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    AnotherProgram other(Holding::Writing);
+    testenv::ResetScript();
+    QElapsedTimer clock;
+    clock.start();
+    p.w()->cmdPreviewInfoSetUp->click();
+    const std::chrono::milliseconds waited(clock.elapsed());
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_GE(waited, limit);
+    EXPECT_LE(waited, 2 * limit + std::chrono::seconds(10));
+    other.LetGo();
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
+}
+
+// A build that only reads refuses every write, so that no chapter can change
+// the file beside other programs: one that tries fails the build, and the
+// file keeps every value. The connection writes again once the build ended.
+TEST(ReportBesideAnotherProgram, ABuildThatOnlyReadsWritesNothing)
+{
+    reporttest::HeadlessBuild b(reporttest::ProjectOfCases(2));
+    report::ReportChapters chapters = reporttest::WithoutTables();
+    const QString rename = QStringLiteral("UPDATE \"基本データ\" SET \"工事名\" = '書き換え'");
+    chapters.printFrontCover = [&rename](report::ReportContext& ctx) { ctx.db.Execute(rename); };
+    const auto before = rawdb::File(kWorkingDatabase).Dump();
+    EXPECT_EQ(b.Run(report::kModeResults, nullptr, chapters).outcome, report::BuildOutcome::Failed);
+    EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), before);
+    EXPECT_NO_THROW(b.db().Execute(rename));
+    EXPECT_EQ(b.db().RowsAffected(), 1);
+}
+
+// The layout mode left while another program holds the file: the build of
+// the report says the file is in use, and the window stays in the layout
+// mode with the picture it shows; once the file is free, it leaves it.
+TEST(ReportBesideAnotherProgram, TheLayoutModeLeftWhileTheFileIsHeldStays)
+{
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(300));
+    for (const int16_t screen : {ScreenResultsPreview, ScreenFramePreview}) {
+        SCOPED_TRACE(screen == ScreenResultsPreview ? "results report with diagrams" : "frame print");
+        PreviewWindow p(reporttest::ProjectOfCases(2), screen);
+        const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+        ASSERT_TRUE(p.Open());
+        p.w()->cmdMentPreview->click();
+        ASSERT_TRUE(p.w()->InLayoutMode());
+        const preview::Document picture = p.w()->vsp->CurrentDocument();
+        std::optional<AnotherProgram> other(Holding::Writing);
+        testenv::ResetScript();
+        p.w()->cmdClose->click();
+        EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+        QApplication::processEvents();
+        ASSERT_NE(p.w(), nullptr);
+        EXPECT_TRUE(p.w()->InLayoutMode());
+        EXPECT_EQ(p.w()->DocumentMode(), report::kModeLayout);
+        EXPECT_EQ(p.w()->vsp->CurrentDocument(), picture);
+
+        other.reset();
+        testenv::ResetScript();
+        p.w()->cmdClose->click();
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+        ASSERT_NE(p.w(), nullptr);
+        EXPECT_FALSE(p.w()->InLayoutMode());
+        EXPECT_NE(p.w()->DocumentMode(), report::kModeLayout);
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
+    }
+}
+
+// Another project put over the file, with three cases where the first had
+// two: once a build has shown it, the display-contents dialog lists its
+// three cases, and in the layout mode the case chosen goes up to its third.
+TEST(ReportBesideAnotherProgram, TheCaseCountFollowsTheProjectPutOverTheFile)
+{
+    testenv::ReportProjectSetup other = reporttest::ProjectOfCases(3);
+    const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
+    testenv::WriteReportProject(other, otherDir);
+
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    int lines = -1;
+    const testenv::HookFor<std::function<void(frmPreviewInfoSetUp&)>> dialog(
+        SetPreviewInfoDialogRunner, [&lines](frmPreviewInfoSetUp& d) {
+            lines = d.lstCaseZoom->count();
+            d.chkHnz->setChecked(false);
+            d.chkOuz->setChecked(false);
+            d.cmdOK->click();
+        });
+    ASSERT_TRUE(p.Open());
+    EXPECT_EQ(lines, 2);
+    ASSERT_TRUE(QFile::remove(kWorkingDatabase));
+    ASSERT_TRUE(QFile::copy(otherDir + u'/' + kWorkingDatabase, kWorkingDatabase));
+    p.w()->cmdPreviewInfoSetUp->click();
+    p.w()->cmdPreviewInfoSetUp->click();
+    EXPECT_EQ(lines, 3);
+
+    p.w()->cmdMentPreview->click();
+    ASSERT_TRUE(p.w()->InLayoutMode());
+    p.w()->txtCase->setText(QStringLiteral(" 2"));
+    p.w()->upnCase_UpClick();
+    EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
+    p.w()->upnCase_UpClick();
+    EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
+    // Out of the layout mode, then closed.
+    for (int step = 0; step < 2 && p.w(); ++step) {
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
+    }
+}
+
+// In the layout mode, another project copied over the file with the old
+// file's change marks: a placement stored then goes into the new file as it
+// is, which stays sound and keeps the new project's model.
+TEST(ReportBesideAnotherProgram, APlacementStoredAfterAProjectWasCopiedOverTheFileDamagesNothing)
+{
+    testenv::ReportProjectSetup other = reporttest::ProjectOfCases(3);
+    other.name = QStringLiteral("別工事");
+    other.nodes = 30;
+    other.members = 29;
+    const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
+    testenv::WriteReportProject(other, otherDir);
+    const QString incoming = otherDir + u'/' + kWorkingDatabase;
+    rawdb::File(incoming, true).Exec(QStringLiteral("VACUUM"));
+
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    p.w()->cmdMentPreview->click();
+    ASSERT_TRUE(p.w()->InLayoutMode());
+    // The layout picture's work tables written, no page is left free.
+    ASSERT_EQ(HeaderBytes(kWorkingDatabase, kChangeMarks + 8, 8), QByteArray(8, '\0'));
+    ASSERT_TRUE(CarryChangeMarks(incoming, HeaderBytes(kWorkingDatabase, kChangeMarks, kChangeMarksSize)));
+    const auto model = rawdb::File(incoming).Dump();
+    {
+        QFile in(incoming), out(kWorkingDatabase);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(out.resize(0));
+        ASSERT_EQ(out.write(in.readAll()), in.size());
+    }
+    testenv::ResetScript();
+    p.w()->txtX->setText(QStringLiteral("10"));
+    p.w()->txtY->setText(QStringLiteral("15"));
+    p.w()->txtzoom->setText(QStringLiteral("3"));
+    p.w()->cmdConstZoom->click();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+
+    rawdb::File file(kWorkingDatabase);
+    EXPECT_EQ(file.Query(QStringLiteral("PRAGMA integrity_check")), (std::vector<QStringList>{{QStringLiteral("text:ok")}}));
+    auto now = file.Dump();
+    for (const QString& table : {QStringLiteral("基本データ"), QStringLiteral("節点座標1"), QStringLiteral("Analyze節点変位")})
+        EXPECT_EQ(now[table], model.at(table)) << table.toStdString();
+    // Out of the layout mode, then closed.
+    for (int step = 0; step < 2 && p.w(); ++step) {
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
     }
 }
