@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "report/PreviewEntry.h"
+#include "report/ReportDriver.h"
 #include "core/ProgramState.h"
 #include "core/Messages.h"
 #include "core/WindowHelpers.h"
@@ -148,8 +149,17 @@ bool CanRunMenuCommand(int16_t code)
     }
     if (code == ScreenResultsPreview) {
         // Current only where the flag says so and the database shows that
-        // its results came from the model it holds now.
-        if (!resultsrecord::ResultsAreCurrent()) {
+        // its results came from the model it holds now; a file another
+        // program holds tells neither.
+        bool current = false;
+        try {
+            current = resultsrecord::ResultsAreCurrent();
+        } catch (const rt::Error& e) {
+            if (e.number() != rt::ErrDatabaseInUse) throw;
+            report::ShowDatabaseInUseMessage();
+            return false;
+        }
+        if (!current) {
             ui::Beep();
             Program().MsgResult = ui::MsgBox(NoCurrentResultsMessage(), ui::Icon::Information, AppTitle);
             return false;

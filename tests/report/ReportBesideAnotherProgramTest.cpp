@@ -11,8 +11,10 @@
 
 #include "common/DocumentText.h"
 #include "common/Hooks.h"
+#include "common/LockHolder.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "report/PageFormat.h"
 
@@ -211,6 +213,77 @@ TEST(ReportBesideAnotherProgram, TheWindowRepaintsWhileTheBuildWaits)
         EXPECT_EQ(w->DocumentMode(), report::kModeResults);
         EXPECT_GT(p.Pages(), 5);
     }
+}
+
+// The shipped wait: a build waits for the file as long as every command does.
+TEST(ReportBesideAnotherProgram, ABuildWaitsTenSeconds)
+{
+    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(10000));
+    EXPECT_EQ(report::DatabaseWaitLimit(), dao::HeldFileWaitLimit());
+}
+
+// Another program that holds the file exclusively, or whose large write has
+// already put its pages into the file: in the file's journal mode nothing
+// can read it then, so even a report that only reads cannot open. Either
+// report says the file is in use, and nothing else (not that it could not
+// open, not that there are no results); the main menu stays.
+TEST(ReportBesideAnotherProgram, NoReportOpensBesideAnExclusiveHold)
+{
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    using Shape = testenv::DatabaseHolder::Shape;
+    for (const Shape shape : {Shape::Exclusive, Shape::Spilled}) {
+        for (const int16_t screen : {ScreenResultsPreview, ScreenFramePreview}) {
+            SCOPED_TRACE(std::string(testenv::NameOf(shape)) + (screen == ScreenFramePreview ? ", frame print" : ", results report"));
+            PreviewWindow p(reporttest::ProjectOfCases(2), screen);
+            const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(false));
+            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            ASSERT_TRUE(other.Holding());
+            testenv::ResetScript();
+            EXPECT_FALSE(p.Open());
+            EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+            EXPECT_FALSE(testenv::Script().busy);
+            QApplication::processEvents();
+            EXPECT_EQ(p.w(), nullptr);
+            EXPECT_EQ(p.menuShown, 0);
+        }
+    }
+}
+
+// The placement commands of the layout mode write the placement rows: beside
+// another program's write they wait as a build waits and then say, as a
+// build says, that the file is in use, the hourglass gone before the message;
+// the window stays in the layout mode.
+TEST(ReportBesideAnotherProgram, APlacementCommandSaysTheFileIsInUse)
+{
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    p.w()->cmdMentPreview->click();
+    ASSERT_TRUE(p.w()->InLayoutMode());
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Writing);
+    ASSERT_TRUE(other.Holding());
+    testenv::ResetScript();
+    bool busyAtMessage = true, busyWhileWaiting = false;
+    testenv::Script().onMessage = [&](const QString&) {
+        busyAtMessage = testenv::Script().busy || p.w()->cursor().shape() == Qt::WaitCursor;
+    };
+    const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&](bool held) {
+        forms::ShowWaitForHeldFile(held);
+        if (held) busyWhileWaiting = busyWhileWaiting || testenv::Script().busy;
+    });
+    p.w()->cmdCase指定->click();
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_FALSE(testenv::Script().busy);
+    ASSERT_NE(p.w(), nullptr);
+    EXPECT_TRUE(p.w()->InLayoutMode());
+    EXPECT_TRUE(p.w()->isEnabled());
+    other.LetGo();
+    p.w()->cmdClose->click();
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
 }
 
 // Another analysed project's database put over the working one while the
