@@ -188,7 +188,18 @@ void RefreshMainMenu()
     };
 
     // The basic data: a file that cannot be read shows as an empty project.
+    // A file another program holds is not damaged: the message asks to
+    // close it there.
     bool readable = true;
+    bool inUse = false;
+    auto noteFailure = [&inUse] {
+        try {
+            throw;
+        } catch (const rt::Error& e) {
+            inUse = e.number() == rt::ErrDatabaseInUse;
+        } catch (...) {
+        }
+    };
     try {
         Program().SharedDatabase = dao::Database::Open(kWorkingDatabase);
         Program().SharedRecordset = Program().SharedDatabase->OpenRecordset(QStringLiteral("基本データ"));
@@ -208,14 +219,19 @@ void RefreshMainMenu()
         }
     } catch (...) {
         readable = false;
+        noteFailure();
     }
 
     for (int i = 0; i < menu.lstInputMenu->count(); ++i) menu.lstInputMenu->item(i)->setCheckState(Qt::Unchecked);
 
+    auto showFailure = [&inUse] {
+        if (inUse) ShowDatabaseAccessMessage();
+        else ShowDamagedDatabaseMessage();
+    };
     if (!readable) {
         ShowEmptyProject(menu);
         finish();
-        ShowDamagedDatabaseMessage();
+        showFailure();
         return;
     }
 
@@ -226,8 +242,9 @@ void RefreshMainMenu()
             MarkInputItem(index);
         }
     } catch (...) {
+        noteFailure();
         finish();
-        ShowDamagedDatabaseMessage();
+        showFailure();
         return;
     }
     CloseSharedData();

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,4 +91,54 @@ TEST(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
         EXPECT_TRUE(MainMenuForm().isEnabled());
         EXPECT_NE(MainMenuForm().cursor().shape(), Qt::WaitCursor);
     }
+}
+
+// The main menu read again (as a screen closing brings it back) beside an
+// exclusive hold: the project shows empty for now, and the message asks to
+// close the database in the other program; it does not say the database is
+// damaged. Once the other program let go, the project shows again.
+TEST(HeldDatabaseAtTheMainMenu, TheMenuReadAgainDoesNotCallTheFileDamaged)
+{
+    testenv::WriteReportProject({});
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    {
+        testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        script.messages.clear();
+        RefreshMainMenu();
+        ASSERT_EQ(script.messages.size(), 1);
+        EXPECT_TRUE(script.messages[0].startsWith(QStringLiteral("message=exclamation|データベースにアクセスできません。")))
+            << script.messages[0].toStdString();
+    }
+    script.messages.clear();
+    RefreshMainMenu();
+    EXPECT_TRUE(script.messages.isEmpty());
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+}
+
+// An input screen beside an exclusive hold keeps its own message, which asks
+// to close the database in the other program; the menu stays, without the
+// hourglass.
+TEST(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
+{
+    testenv::WriteReportProject({});
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+    ASSERT_TRUE(other.Holding());
+    script.messages.clear();
+    bool busyAtMessage = true;
+    script.onMessage = [&](const QString&) {
+        busyAtMessage = script.busy || MainMenuForm().cursor().shape() == Qt::WaitCursor;
+    };
+    RunMenuCommand(10201);
+    script.onMessage = nullptr;
+    ASSERT_EQ(script.messages.size(), 1);
+    EXPECT_TRUE(script.messages[0].startsWith(QStringLiteral("message=exclamation|データベースにアクセスできません。")))
+        << script.messages[0].toStdString();
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_TRUE(MainMenuForm().isVisible());
 }
