@@ -64,29 +64,45 @@ TEST(HeldDatabaseAtStart, AHeldFileIsInUseAndTriedAgain)
     }
 }
 
+// The main menu on a project with current results, the wait for a held file
+// short; BusyAtMessage records whether an hourglass showed, the program's or
+// the main menu's, when the last message was shown.
+class HeldDatabaseAtTheMainMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::WriteReportProject({});
+        script = &testenv::ResetScript();
+        ASSERT_TRUE(Main());
+        script->messages.clear();
+        script->onMessage = [this](const QString&) {
+            busyAtMessage = script->busy || MainMenuForm().cursor().shape() == Qt::WaitCursor;
+        };
+    }
+    void TearDown() override { script->onMessage = nullptr; }
+
+    ui::ScriptedServices* script = nullptr;
+    bool busyAtMessage = false;
+    testenv::HookFor<std::chrono::milliseconds> shortWait{dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150)};
+};
+
+const QString kAccessMessage = QStringLiteral("message=exclamation|データベースにアクセスできません。");
+
 // The main menu's reports beside an exclusive hold: the report's in-use
 // message, not that there are no current results or no project, nor that
 // the preview could not open; no hourglass is left over the main menu while
 // it shows, and the menu stays usable.
-TEST(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
+TEST_F(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
 {
-    testenv::WriteReportProject({});
-    ui::ScriptedServices& script = testenv::ResetScript();
-    ASSERT_TRUE(Main());
-    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
     const QString inUse = QStringLiteral("message=exclamation|") + report::DatabaseInUseMessage();
     for (const int16_t code : {ScreenResultsPreview, ScreenFramePreview}) {
         SCOPED_TRACE(code);
         testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
         ASSERT_TRUE(other.Holding());
-        script.messages.clear();
-        bool busyAtMessage = true;
-        script.onMessage = [&](const QString&) {
-            busyAtMessage = script.busy || MainMenuForm().cursor().shape() == Qt::WaitCursor;
-        };
+        script->messages.clear();
+        busyAtMessage = true;
         RunMenuCommand(code);
-        script.onMessage = nullptr;
-        EXPECT_EQ(script.messages, QStringList{inUse});
+        EXPECT_EQ(script->messages, QStringList{inUse});
         EXPECT_FALSE(busyAtMessage);
         EXPECT_TRUE(MainMenuForm().isEnabled());
         EXPECT_NE(MainMenuForm().cursor().shape(), Qt::WaitCursor);
@@ -97,48 +113,32 @@ TEST(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
 // exclusive hold: the project shows empty for now, and the message asks to
 // close the database in the other program; it does not say the database is
 // damaged. Once the other program let go, the project shows again.
-TEST(HeldDatabaseAtTheMainMenu, TheMenuReadAgainDoesNotCallTheFileDamaged)
+TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainDoesNotCallTheFileDamaged)
 {
-    testenv::WriteReportProject({});
-    ui::ScriptedServices& script = testenv::ResetScript();
-    ASSERT_TRUE(Main());
-    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
     {
         testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
         ASSERT_TRUE(other.Holding());
-        script.messages.clear();
         RefreshMainMenu();
-        ASSERT_EQ(script.messages.size(), 1);
-        EXPECT_TRUE(script.messages[0].startsWith(QStringLiteral("message=exclamation|データベースにアクセスできません。")))
-            << script.messages[0].toStdString();
+        ASSERT_EQ(script->messages.size(), 1);
+        EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
     }
-    script.messages.clear();
+    script->messages.clear();
     RefreshMainMenu();
-    EXPECT_TRUE(script.messages.isEmpty());
+    EXPECT_TRUE(script->messages.isEmpty());
     EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
 }
 
 // An input screen beside an exclusive hold keeps its own message, which asks
 // to close the database in the other program; the menu stays, without the
 // hourglass.
-TEST(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
+TEST_F(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
 {
-    testenv::WriteReportProject({});
-    ui::ScriptedServices& script = testenv::ResetScript();
-    ASSERT_TRUE(Main());
-    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
     testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
     ASSERT_TRUE(other.Holding());
-    script.messages.clear();
-    bool busyAtMessage = true;
-    script.onMessage = [&](const QString&) {
-        busyAtMessage = script.busy || MainMenuForm().cursor().shape() == Qt::WaitCursor;
-    };
+    busyAtMessage = true;
     RunMenuCommand(10201);
-    script.onMessage = nullptr;
-    ASSERT_EQ(script.messages.size(), 1);
-    EXPECT_TRUE(script.messages[0].startsWith(QStringLiteral("message=exclamation|データベースにアクセスできません。")))
-        << script.messages[0].toStdString();
+    ASSERT_EQ(script->messages.size(), 1);
+    EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
     EXPECT_FALSE(busyAtMessage);
     EXPECT_TRUE(MainMenuForm().isVisible());
 }

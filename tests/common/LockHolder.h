@@ -24,6 +24,17 @@
 
 namespace testenv {
 
+// Two pipes for a process about to fork, closed on exec; false, with none
+// left open, where either cannot be had.
+inline bool OpenPipes(int (&first)[2], int (&second)[2])
+{
+    if (::pipe2(first, O_CLOEXEC) != 0) return false;
+    if (::pipe2(second, O_CLOEXEC) == 0) return true;
+    ::close(first[0]);
+    ::close(first[1]);
+    return false;
+}
+
 class LockHolder {
 public:
     // Returns once the other process holds the lock on `folder`; it lets go
@@ -79,12 +90,7 @@ public:
     {
         const QByteArray path = QFile::encodeName(folder);
         int ready[2], asks[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return;
-        if (::pipe2(asks, O_CLOEXEC) != 0) {
-            ::close(ready[0]);
-            ::close(ready[1]);
-            return;
-        }
+        if (!OpenPipes(ready, asks)) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             // Nothing that allocates or takes a lock from here: the parent's
@@ -206,12 +212,7 @@ public:
     {
         const QByteArray file = QFile::encodeName(path);
         int ready[2], letGo[2];
-        if (::pipe2(ready, O_CLOEXEC) != 0) return;
-        if (::pipe2(letGo, O_CLOEXEC) != 0) {
-            ::close(ready[0]);
-            ::close(ready[1]);
-            return;
-        }
+        if (!OpenPipes(ready, letGo)) return;
         pid_ = ::fork();
         if (pid_ == 0) {
             ::close(ready[0]);

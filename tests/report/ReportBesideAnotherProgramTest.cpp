@@ -73,6 +73,19 @@ std::function<void(frmPreviewInfoSetUp&)> Contents(bool diagrams)
     };
 }
 
+// Opening the report is refused with the in-use message alone, without an
+// hourglass; the window does not open and the main menu stays.
+void ExpectRefusedAsInUse(PreviewWindow& p)
+{
+    testenv::ResetScript();
+    EXPECT_FALSE(p.Open());
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_FALSE(testenv::Script().busy);
+    QApplication::processEvents();
+    EXPECT_EQ(p.w(), nullptr);
+    EXPECT_EQ(p.menuShown, 0);
+}
+
 }  // namespace
 
 // A results report without diagrams reads only: it opens beside another
@@ -123,13 +136,7 @@ TEST(ReportBesideAnotherProgram, ABuildThatWritesSaysTheFileIsInUse)
             PreviewWindow p(reporttest::ProjectOfCases(2), screen);
             const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
             std::optional<AnotherProgram> other(holding);
-            testenv::ResetScript();
-            EXPECT_FALSE(p.Open());
-            EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
-            EXPECT_FALSE(testenv::Script().busy);
-            QApplication::processEvents();
-            EXPECT_EQ(p.w(), nullptr);
-            EXPECT_EQ(p.menuShown, 0);
+            ExpectRefusedAsInUse(p);
 
             // Open while no one holds the file, then rebuilt while it is held.
             other.reset();
@@ -238,13 +245,7 @@ TEST(ReportBesideAnotherProgram, NoReportOpensBesideAnExclusiveHold)
             const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(false));
             testenv::DatabaseHolder other(kWorkingDatabase, shape);
             ASSERT_TRUE(other.Holding());
-            testenv::ResetScript();
-            EXPECT_FALSE(p.Open());
-            EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
-            EXPECT_FALSE(testenv::Script().busy);
-            QApplication::processEvents();
-            EXPECT_EQ(p.w(), nullptr);
-            EXPECT_EQ(p.menuShown, 0);
+            ExpectRefusedAsInUse(p);
         }
     }
 }
