@@ -4,6 +4,8 @@
 #include "database/MakeDatabase.h"
 #include "database/Schema.h"
 #include "database/StoredResultsFlag.h"
+#include "platform/Database.h"
+#include "platform/Forms.h"
 #include "platform/PathText.h"
 #include "platform/PrintLeftovers.h"
 #include "platform/Settings.h"
@@ -64,6 +66,55 @@ bool ReplaceUnreadableDatabase()
         return false;
     }
     return RunMakeDatabase(0);
+}
+
+// What the start finds in the working database.
+enum class WorkingDatabase { Complete, Incomplete, Unreadable };
+
+bool InUse(const rt::Error& e) { return e.number() == rt::ErrDatabaseInUse; }
+
+// Opens the working database and reads every table the start needs;
+// ErrDatabaseInUse where another program holds the file past the wait limit.
+WorkingDatabase CheckWorkingDatabase()
+{
+    try {
+        Program().SharedDatabase = dao::Database::Open(kWorkingDatabase);
+    } catch (const rt::Error& e) {
+        if (InUse(e)) throw;
+        return WorkingDatabase::Unreadable;
+    } catch (...) {
+        return WorkingDatabase::Unreadable;
+    }
+    try {
+        for (const QString& table : schema::StartupTableNames()) {
+            Program().SharedRecordset = Program().SharedDatabase->OpenRecordset(table);
+            Program().SharedRecordset->Close();
+            Program().SharedRecordset.reset();
+        }
+        // A grade table left empty is filled by the upgrade pass.
+        for (const schema::DefaultRows* grades : {&schema::SteelGradeRows(), &schema::BarGradeRows()})
+            if (IsEmptyGradeTable(*Program().SharedDatabase, *grades)) return WorkingDatabase::Incomplete;
+    } catch (const rt::Error& e) {
+        if (InUse(e)) throw;
+        return WorkingDatabase::Incomplete;
+    } catch (...) {
+        return WorkingDatabase::Incomplete;
+    }
+    return WorkingDatabase::Complete;
+}
+
+// The working database another program holds: it is in use, not damaged.
+// True where the user asks to try again; otherwise the program ends.
+bool OfferToOpenHeldDatabaseAgain()
+{
+    CloseSharedData();
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、開くことができません。\r\n"
+                                          "そのプログラムでデータベースを閉じてから[はい]を選択すると、もう一度開きます。\r\n"
+                                          "[いいえ]を選択するとプログラムを終了します。"),
+                           ui::Buttons::YesNo | ui::Icon::Exclamation, AppTitle);
+    return Program().MsgResult == ui::Answer::Yes;
 }
 
 // The copy an input screen keeps of the database, left behind when the
@@ -159,6 +210,7 @@ void InitApplication(QApplication& app)
     font.setPointSize(9);
     app.setFont(font);
     app.setQuitOnLastWindowClosed(false);
+    dao::SetHeldFileHandler(forms::ShowWaitForHeldFile);
     RegisterProgramWindows();
 }
 
@@ -178,35 +230,28 @@ bool Main()
     if (!working.exists() && !working.isSymLink()) {
         if (!RunMakeDatabase(0)) return false;
     } else {
-        bool opened = false;
-        try {
-            Program().SharedDatabase = dao::Database::Open(kWorkingDatabase);
-            opened = true;
-        } catch (...) {
-        }
-        if (!opened) {
-            if (!ReplaceUnreadableDatabase()) return false;
-        } else {
-            bool complete = true;
+        WorkingDatabase found = WorkingDatabase::Unreadable;
+        for (;;) {
             try {
-                for (const QString& table : schema::StartupTableNames()) {
-                    Program().SharedRecordset = Program().SharedDatabase->OpenRecordset(table);
-                    Program().SharedRecordset->Close();
-                    Program().SharedRecordset.reset();
-                }
-                // A grade table left empty is filled by the upgrade pass.
-                for (const schema::DefaultRows* grades : {&schema::SteelGradeRows(), &schema::BarGradeRows()})
-                    if (IsEmptyGradeTable(*Program().SharedDatabase, *grades)) complete = false;
-            } catch (...) {
-                complete = false;
+                found = CheckWorkingDatabase();
+                break;
+            } catch (const rt::Error& e) {
+                if (!InUse(e)) throw;
+                if (!OfferToOpenHeldDatabaseAgain()) return false;
             }
-            if (complete) {
-                Program().SharedDatabase->Close();
-                Program().SharedDatabase.reset();
-            } else {
-                Program().SharedRecordset.reset();
-                if (!RunMakeDatabase(1)) return false;
-            }
+        }
+        switch (found) {
+        case WorkingDatabase::Unreadable:
+            if (!ReplaceUnreadableDatabase()) return false;
+            break;
+        case WorkingDatabase::Incomplete:
+            Program().SharedRecordset.reset();
+            if (!RunMakeDatabase(1)) return false;
+            break;
+        case WorkingDatabase::Complete:
+            Program().SharedDatabase->Close();
+            Program().SharedDatabase.reset();
+            break;
         }
     }
     frmMainmenu& menu = MainMenuForm();

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "report/PreviewEntry.h"
+#include "report/ReportDriver.h"
 #include "core/ProgramState.h"
 #include "core/Messages.h"
 #include "core/WindowHelpers.h"
@@ -148,8 +149,17 @@ bool CanRunMenuCommand(int16_t code)
     }
     if (code == ScreenResultsPreview) {
         // Current only where the flag says so and the database shows that
-        // its results came from the model it holds now.
-        if (!resultsrecord::ResultsAreCurrent()) {
+        // its results came from the model it holds now; a file another
+        // program holds tells neither.
+        bool current = false;
+        try {
+            current = resultsrecord::ResultsAreCurrent();
+        } catch (const rt::Error& e) {
+            if (e.number() != rt::ErrDatabaseInUse) throw;
+            report::ShowDatabaseInUseMessage();
+            return false;
+        }
+        if (!current) {
             ui::Beep();
             Program().MsgResult = ui::MsgBox(NoCurrentResultsMessage(), ui::Icon::Information, AppTitle);
             return false;
@@ -178,7 +188,18 @@ void RefreshMainMenu()
     };
 
     // The basic data: a file that cannot be read shows as an empty project.
+    // A file another program holds is not damaged: the message asks to
+    // close it there.
     bool readable = true;
+    bool inUse = false;
+    auto noteFailure = [&inUse] {
+        try {
+            throw;
+        } catch (const rt::Error& e) {
+            inUse = e.number() == rt::ErrDatabaseInUse;
+        } catch (...) {
+        }
+    };
     try {
         Program().SharedDatabase = dao::Database::Open(kWorkingDatabase);
         Program().SharedRecordset = Program().SharedDatabase->OpenRecordset(QStringLiteral("基本データ"));
@@ -198,14 +219,19 @@ void RefreshMainMenu()
         }
     } catch (...) {
         readable = false;
+        noteFailure();
     }
 
     for (int i = 0; i < menu.lstInputMenu->count(); ++i) menu.lstInputMenu->item(i)->setCheckState(Qt::Unchecked);
 
+    auto showFailure = [&inUse] {
+        if (inUse) ShowDatabaseAccessMessage();
+        else ShowDamagedDatabaseMessage();
+    };
     if (!readable) {
         ShowEmptyProject(menu);
         finish();
-        ShowDamagedDatabaseMessage();
+        showFailure();
         return;
     }
 
@@ -216,8 +242,9 @@ void RefreshMainMenu()
             MarkInputItem(index);
         }
     } catch (...) {
+        noteFailure();
         finish();
-        ShowDamagedDatabaseMessage();
+        showFailure();
         return;
     }
     CloseSharedData();

@@ -8,6 +8,7 @@
 #include "database/StoredResultsFlag.h"
 #include "core/MarkResultsStale.h"
 #include "core/frmAnalyze.h"
+#include "platform/Forms.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -80,11 +81,24 @@ void ShowAnalysisFailure(const AnalysisFailure& failure)
         ui::MsgBox(failure.text, ui::Icon::Exclamation, AppTitle);
 }
 
+namespace {
+
+QString AnalysisFailedText() { return QStringLiteral("計算中にエラーが発生したので計算を終了します"); }
+
+QString DatabaseInUseReason()
+{
+    return QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、計算を実行できません。\r\n"
+                          "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+}
+
+}  // namespace
+
 void RunAnalysis()
 {
     // The result tables are rewritten from here on: until the run ends well
     // they are not current, also after a crash.
-    if (!MarkResultsStaleOrRefuse(QStringLiteral("計算を実行できません"))) return;
+    resultsflag::Replaced replaced;
+    if (!MarkResultsStaleOrRefuse(QStringLiteral("計算を実行できません"), &replaced)) return;
     ShowAnalysisProgress(QStringLiteral("START"));
     bool finished = false;
     try {
@@ -98,10 +112,17 @@ void RunAnalysis()
     } catch (const AnalysisFailure& failure) {
         ShowAnalysisFailure(failure);
     } catch (const rt::Error& e) {
-        ui::MsgBox(QStringLiteral("計算中にエラーが発生したので計算を終了します") + QStringLiteral("\r\n") + e.description(),
-                   ui::Icon::Exclamation);
+        if (e.number() == rt::ErrDatabaseInUse) {
+            // Nothing was written: the results the file holds are as
+            // current as they were before the run.
+            resultsflag::PutBack(replaced);
+            forms::EndBusyPointers();
+            ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + DatabaseInUseReason(), ui::Icon::Exclamation);
+        } else {
+            ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + e.description(), ui::Icon::Exclamation);
+        }
     } catch (const std::exception& e) {
-        ui::MsgBox(QStringLiteral("計算中にエラーが発生したので計算を終了します") + QStringLiteral("\r\n")
+        ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n")
                        + QString::fromLocal8Bit(e.what()),
                    ui::Icon::Exclamation);
     }

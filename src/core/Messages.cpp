@@ -1,5 +1,6 @@
 #include "core/Messages.h"
 
+#include "platform/Forms.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 
@@ -11,6 +12,7 @@ QString NoCurrentResultsMessage()
 
 void ShowDatabaseAccessMessage()
 {
+    forms::EndBusyPointers();
     Program().MsgResult = ui::MsgBox(QStringLiteral("データベースにアクセスできません。\r\n"
                                           "もしデータベースをオープンしている場合はデータベースを閉じて、もう一度処理を実行して下さい。\r\n"
                                           "それでもエラーが発生する場合はメインメニューで[クリア]を実行して下さい。"),

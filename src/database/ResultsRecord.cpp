@@ -301,7 +301,8 @@ bool ResultsAreCurrent()
         }
         db->Close();
         return current;
-    } catch (const rt::Error&) {
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::ErrDatabaseInUse) throw;
         return false;
     }
 }

@@ -94,7 +94,8 @@ bool ResultsMatchModel(dao::Database& db);
 bool ResultsAreCurrentIn(dao::Database& db);
 
 // The same for the working database, opened and read in one transaction. A
-// file that cannot be read gives false.
+// file that cannot be read gives false; one another program holds past the
+// wait limit raises ErrDatabaseInUse.
 bool ResultsAreCurrent();
 
 }  // namespace resultsrecord

@@ -5,9 +5,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <thread>
 #include <unordered_set>
+#include <utility>
 
 namespace dao {
 
@@ -17,8 +20,72 @@ namespace {
 // not lock it for each call, which a value-by-value read of a table pays for
 // many times over.
 constexpr int kOneThread = SQLITE_OPEN_NOMUTEX;
-// How long a statement waits for another connection that holds the file.
-constexpr int kBusyWaitMs = 5000;
+// The pause between two tries to take a file another program holds.
+constexpr std::chrono::milliseconds kHeldFilePause{20};
+
+std::atomic<std::chrono::milliseconds::rep> g_heldFileWaitLimit{10000};
+
+HeldFileHandler& TheHeldFileHandler()
+{
+    static HeldFileHandler handler;
+    return handler;
+}
+
+// The handler runs: no connection of this layer may be used until it returns.
+bool g_heldFileHandlerRuns = false;
+
+void RunHeldFileHandler(bool held)
+{
+    const HeldFileHandler& handler = TheHeldFileHandler();
+    if (!handler || g_heldFileHandlerRuns) return;
+    g_heldFileHandlerRuns = true;
+    try {
+        handler(held);
+    } catch (...) {
+    }
+    g_heldFileHandlerRuns = false;
+}
+
+void RequireNoHeldFileHandler(sqlite3* db)
+{
+    if (g_heldFileHandlerRuns)
+        rt::Raise(rt::ErrDatabaseInUse, InUseText(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
+}
+
+// The wait of the statement that found the file held, from the engine's
+// first call of the busy handler to the statement's end. The layer is used
+// from one thread, and no statement starts while a wait's handler runs, so
+// one wait at a time is enough.
+std::optional<HeldFileWait> g_statementWait;
+
+int WaitForHeldFile(void*, int tries)
+{
+    if (tries == 0) {
+        g_statementWait.reset();
+        g_statementWait.emplace();
+    }
+    return g_statementWait && g_statementWait->Continue() ? 1 : 0;
+}
+
+void WaitForHeldFiles(sqlite3* db) { sqlite3_busy_handler(db, WaitForHeldFile, nullptr); }
+
+// A call of the engine has returned: a wait it made is over.
+int Settled(int rc)
+{
+    g_statementWait.reset();
+    return rc;
+}
+
+// Raises the failure of a call of the engine on `db` as its kind: the file
+// held by another program, not a database, or any other.
+[[noreturn]] void RaiseFailure(sqlite3* db, int rc, const QString& detail)
+{
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        rt::Raise(rt::ErrDatabaseInUse, InUseText(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
+    if (primary == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, QString::fromUtf8(sqlite3_errmsg(db)));
+    rt::Raise(rt::ErrDatabaseIO, detail);
+}
 
 // What the catalogue holds under a name (bound to the one parameter), in any
 // case: a table, a view or an index. Any of them keeps a new table from
@@ -104,15 +171,15 @@ public:
     Stmt(sqlite3* db, const QString& sql)
     {
         if (!db) rt::Raise(rt::ErrObjectClosed, QStringLiteral("データベースは閉じられています。"));
-        int rc = sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &st_, nullptr);
+        RequireNoHeldFileHandler(db);
+        int rc = Settled(sqlite3_prepare16_v2(db, sql.utf16(), int(sql.size() * 2), &st_, nullptr));
         if (rc != SQLITE_OK) {
             QString msg = QString::fromUtf8(sqlite3_errmsg(db));
             if (st_) sqlite3_finalize(st_);
             st_ = nullptr;
-            if (rc == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, msg);
             if (msg.contains(QLatin1String("no such table"))) rt::Raise(rt::ErrObjectNotFound, msg);
             if (msg.contains(QLatin1String("no such column"))) rt::Raise(rt::ErrItemNotFound, msg);
-            rt::Raise(rt::ErrDatabaseIO, msg + QStringLiteral(" [") + sql + QStringLiteral("]"));
+            RaiseFailure(db, rc, msg + QStringLiteral(" [") + sql + QStringLiteral("]"));
         }
         db_ = db;
     }
@@ -124,12 +191,10 @@ public:
     // Steps once; true when a row is there.
     bool Step()
     {
-        int rc = sqlite3_step(st_);
+        int rc = Settled(sqlite3_step(st_));
         if (rc == SQLITE_ROW) return true;
         if (rc == SQLITE_DONE) return false;
-        QString msg = QString::fromUtf8(sqlite3_errmsg(db_));
-        if (rc == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, msg);
-        rt::Raise(rt::ErrDatabaseIO, msg);
+        RaiseFailure(db_, rc, QString::fromUtf8(sqlite3_errmsg(db_)));
     }
     void Reset() { sqlite3_reset(st_); sqlite3_clear_bindings(st_); }
 
@@ -229,6 +294,42 @@ void CriteriaToSql(const std::vector<Criterion>& criteria, QString* where, std::
 }
 
 }  // namespace
+
+// ---- a file another program holds ------------------------------------------
+
+std::chrono::milliseconds HeldFileWaitLimit() { return std::chrono::milliseconds(g_heldFileWaitLimit.load()); }
+
+std::chrono::milliseconds SetHeldFileWaitLimit(std::chrono::milliseconds limit)
+{
+    return std::chrono::milliseconds(g_heldFileWaitLimit.exchange(limit.count()));
+}
+
+HeldFileHandler SetHeldFileHandler(HeldFileHandler handler)
+{
+    return std::exchange(TheHeldFileHandler(), std::move(handler));
+}
+
+HeldFileWait::HeldFileWait() : until_(HeldFileWaitLimit()) {}
+
+HeldFileWait::~HeldFileWait()
+{
+    if (held_) RunHeldFileHandler(false);
+}
+
+bool HeldFileWait::Continue()
+{
+    if (until_.hasExpired()) return false;
+    held_ = true;
+    RunHeldFileHandler(true);
+    std::this_thread::sleep_for(kHeldFilePause);
+    return true;
+}
+
+QString InUseText(const QString& path)
+{
+    return QStringLiteral("データベース '%1' を他のプログラムが使用しているため、読み書きできません。")
+        .arg(QFileInfo(path).fileName());
+}
 
 // ---- types ----------------------------------------------------------------
 
@@ -403,7 +504,7 @@ DatabasePtr Database::Create(const QString& path)
         db->db_ = nullptr;
         rt::Raise(rt::ErrDatabaseIO, QStringLiteral("データベース '%1' を作成できません。%2").arg(path, msg));
     }
-    sqlite3_busy_timeout(db->db_, kBusyWaitMs);
+    WaitForHeldFiles(db->db_);
     db->DisableTriggers();
     // Writing the header now makes the file a database even before its first table.
     try {
@@ -425,13 +526,15 @@ DatabasePtr Database::Open(const QString& path)
     DatabasePtr db(new Database(path));
     db->db_ = OpenConnection(path);
     db->DisableTriggers();
-    // Reading the catalogue tells a database from any other file.
+    // Reading the catalogue tells a database from any other file; a file
+    // another program holds is not read, and tells nothing.
     try {
         Stmt st(db->db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         st.Step();
     } catch (const rt::Error& e) {
         sqlite3_close(db->db_);
         db->db_ = nullptr;
+        if (e.number() == rt::ErrDatabaseInUse) throw;
         rt::Raise(rt::ErrNotADatabase,
                   QStringLiteral("'%1' はデータベースではないか、壊れています。").arg(path));
     }
@@ -447,7 +550,7 @@ sqlite3* Database::OpenConnection(const QString& path)
         if (handle) sqlite3_close(handle);
         rt::Raise(rt::ErrCannotOpenFile, QStringLiteral("データベース '%1' を開けません。%2").arg(path, msg));
     }
-    sqlite3_busy_timeout(handle, kBusyWaitMs);
+    WaitForHeldFiles(handle);
     return handle;
 }
 
@@ -488,8 +591,9 @@ void Database::Unregister(Recordset* rs)
 
 void Database::Check(int rc, const QString& what)
 {
+    Settled(rc);
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
-    rt::Raise(rt::ErrDatabaseIO, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
+    RaiseFailure(db_, rc, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
 void Database::DisableTriggers()
@@ -556,6 +660,7 @@ void Database::WithRowKey(const QString& table, bool writes, const std::function
     // program that gives a column the name in between cannot make them
     // address other rows. The transaction's own begin and end change no
     // rows; a rollback may have undone some.
+    RequireNoHeldFileHandler(db_);
     Check(sqlite3_exec(db_, writes ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr), QStringLiteral("BEGIN"));
     try {
         use(RowKey(table));
@@ -630,18 +735,30 @@ void Database::BeginTrans()
 bool Database::TryBegin(Hold hold)
 {
     if (InTransaction()) rt::Raise(3034, QStringLiteral("トランザクションは既に開始されています。"));
-    sqlite3_busy_timeout(db_, 0);
+    RequireNoHeldFileHandler(db_);
+    sqlite3_busy_handler(db_, nullptr, nullptr);
     int rc = sqlite3_exec(db_, hold == Hold::Exclusive ? "BEGIN EXCLUSIVE" : "BEGIN", nullptr, nullptr, nullptr);
     // A read transaction takes its view of the file at its first read.
     if (rc == SQLITE_OK && hold == Hold::Reading)
         rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(db_, kBusyWaitMs);
+    WaitForHeldFiles(db_);
     if (rc == SQLITE_OK) return true;
     // The reason, before the rollback puts another in its place.
     const QString why = QString::fromUtf8(sqlite3_errmsg(db_));
     if (InTransaction()) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     if ((rc & 0xFF) == SQLITE_BUSY) return false;
-    rt::Raise(rt::ErrDatabaseIO, QStringLiteral("BEGIN: ") + why);
+    RaiseFailure(db_, rc, QStringLiteral("BEGIN: ") + why);
+}
+
+bool Database::Begin(Hold hold, const std::function<void()>& whileHeld)
+{
+    std::optional<HeldFileWait> wait;
+    while (!TryBegin(hold)) {
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) return false;
+        if (whileHeld) whileHeld();
+    }
+    return true;
 }
 
 void Database::CommitTrans()

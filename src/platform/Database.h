@@ -27,9 +27,11 @@
 
 #include "platform/Runtime.h"
 
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -76,6 +78,47 @@ struct StoredValue {
     const char* bytes = nullptr;    // Text (UTF-8) and Blob
     int size = 0;
 };
+
+// Another program that holds the file (reading it while this connection
+// would write, writing or committing while it would read, or holding it
+// exclusively) is waited for, by every statement and by a transaction's
+// begin alike, up to the wait limit; then the statement raises
+// ErrDatabaseInUse, which is never taken for a damaged file (ErrNotADatabase)
+// nor for any other failure (ErrDatabaseIO).
+
+// How long one wait for a held file lasts at most (10 s unless set
+// otherwise); setting another returns the one it replaces.
+std::chrono::milliseconds HeldFileWaitLimit();
+std::chrono::milliseconds SetHeldFileWaitLimit(std::chrono::milliseconds limit);
+
+// What runs while a wait for a held file lasts: called with true between
+// two tries (the windows repaint, the hourglass shows) and once with false
+// when the wait ends, however it ends. Returns the one it replaces; none by
+// default. It must not use a connection of this layer: one used during a
+// wait raises ErrDatabaseInUse.
+using HeldFileHandler = std::function<void(bool held)>;
+HeldFileHandler SetHeldFileHandler(HeldFileHandler handler);
+
+// One wait for a held file, from the first try that found it held: each
+// Continue after a try that found it held again runs the handler and pauses,
+// or, once the limit has passed, says the wait is over. The handler hears
+// of the end when the wait goes out of scope.
+class HeldFileWait {
+public:
+    HeldFileWait();
+    ~HeldFileWait();
+    HeldFileWait(const HeldFileWait&) = delete;
+    HeldFileWait& operator=(const HeldFileWait&) = delete;
+    // False once the limit has passed: the file is in use.
+    bool Continue();
+
+private:
+    QDeadlineTimer until_;
+    bool held_ = false;
+};
+
+// The text of ErrDatabaseInUse for the file at `path`.
+QString InUseText(const QString& path);
 
 class Recordset;
 class Database;
@@ -128,8 +171,8 @@ public:
     RecordsetPtr OpenRecordset(const QString& table);
 
     // Transactions (nestable only once: BeginTrans while one is open raises).
-    // BeginTrans waits a few seconds for another connection that holds the
-    // file; TryBegin does not wait at all.
+    // BeginTrans waits up to the wait limit for another connection that
+    // holds the file; TryBegin does not wait at all.
     void BeginTrans();
     // How a transaction TryBegin opens holds the file: Reading has read the
     // catalogue, so that its one view of the file is taken and another
@@ -141,6 +184,9 @@ public:
     // transaction open, where another connection holds the file (reading,
     // writing or committing) so that it cannot.
     bool TryBegin(Hold hold);
+    // The same, trying again while another connection holds the file,
+    // `whileHeld` between tries, until the wait limit has passed (false).
+    bool Begin(Hold hold, const std::function<void()>& whileHeld = {});
     void CommitTrans();
     void Rollback();
     bool InTransaction() const;

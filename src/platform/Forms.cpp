@@ -1,5 +1,7 @@
 #include "platform/Forms.h"
 
+#include "platform/Ui.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
@@ -734,5 +736,27 @@ bool ProgramEnding() { return Ending(); }
 void MarkProgramEnding() { Ending() = true; }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+
+void ShowWaitForHeldFile(bool held)
+{
+    // Whether the hourglass the wait put up is to go when it ends.
+    static bool shownByWait = false;
+    if (!held) {
+        if (shownByWait) ui::Current().SetBusy(false);
+        shownByWait = false;
+        return;
+    }
+    if (!ui::Current().Busy()) {
+        ui::Current().SetBusy(true);
+        shownByWait = true;
+    }
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void EndBusyPointers()
+{
+    ui::Current().SetBusy(false);
+    for (Form* f : Collection()) f->SetBusyPointer(false);
+}
 
 }  // namespace forms

@@ -226,4 +226,14 @@ void MarkProgramEnding();
 // Lets window messages through (a wait loop's body).
 void DoEvents();
 
+// A wait for a file another program holds, as the user sees it (the
+// database layer's handler, dao::SetHeldFileHandler): while `held`, the
+// hourglass shows and the windows repaint, what the user does waiting for
+// the command; at its end the pointer is as it was before.
+void ShowWaitForHeldFile(bool held);
+
+// Every hourglass ends, the program's and each window's: a message that
+// ends a command is not shown under one.
+void EndBusyPointers();
+
 }  // namespace forms

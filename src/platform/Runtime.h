@@ -29,6 +29,7 @@ enum ErrorNumber : int {
     ErrNotADatabase = 3343,     // unrecognised database format
     ErrTableExists = 3010,
     ErrDatabaseIO = 3049,       // any other engine failure
+    ErrDatabaseInUse = 3045,    // another program holds the file past the wait limit
     ErrObjectClosed = 3420,
     ErrSyntax = 3077,           // criteria that cannot be read
 };

@@ -51,6 +51,7 @@ public:
     virtual void Beep() = 0;
     // The hourglass pointer on (true) or back to the default (false).
     virtual void SetBusy(bool busy) = 0;
+    virtual bool Busy() const = 0;
     // Empty text when cancelled or when the dialog cannot be shown.
     virtual QString GetOpenFile(const FileDialogRequest& request) = 0;
     virtual QString GetSaveFile(const FileDialogRequest& request) = 0;
@@ -80,6 +81,7 @@ public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     void Beep() override;
     void SetBusy(bool busy) override;
+    bool Busy() const override { return busyDepth_ > 0; }
     QString GetOpenFile(const FileDialogRequest& request) override;
     QString GetSaveFile(const FileDialogRequest& request) override;
     bool StartProgram(const QString& path) override;
@@ -95,6 +97,7 @@ public:
     int MsgBox(const QString& text, int style, const QString& title) override;
     void Beep() override { ++beeps; }
     void SetBusy(bool busy) override { this->busy = busy; }
+    bool Busy() const override { return busy; }
     QString GetOpenFile(const FileDialogRequest& request) override;
     QString GetSaveFile(const FileDialogRequest& request) override;
     bool StartProgram(const QString& path) override;

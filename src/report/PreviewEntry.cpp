@@ -56,7 +56,12 @@ bool ShowPreviewWindow()
     g_preview = window;
     window->Show();
     if (window->LoadFailed()) {
+        const bool inUse = window->LoadFoundDatabaseInUse();
         delete window;
+        if (inUse) {
+            report::ShowDatabaseInUseMessage();
+            return false;
+        }
         ui::Beep();
         Program().MsgResult = static_cast<int16_t>(
             ui::MsgBox(QStringLiteral("プレビューを開けませんでした。"), ui::Icon::Exclamation, AppTitle));

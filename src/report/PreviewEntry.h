@@ -26,7 +26,8 @@ const PreviewServices& CurrentPreviewServices();
 // Shows frmPreview without blocking for ScreenCode (10401 or 10402) and
 // returns its prpLoaded: true when the preview took over from the main
 // menu. A load that fails closes the window's connection, destroys the
-// window and shows "プレビューを開けませんでした。".
+// window and shows "プレビューを開けませんでした。", or, where another
+// program held the project database, the report's in-use message.
 bool ShowPreviewWindow();
 
 // The preview window while it is loaded, else nullptr.

@@ -4,6 +4,8 @@
 #include "database/ResultsRecord.h"
 #include "diagram/ViewGeometry.h"
 #include "platform/Database.h"
+#include "platform/Forms.h"
+#include "platform/Ui.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "report/FrontCover.h"
 #include "report/PageFormat.h"
@@ -17,11 +19,7 @@
 #include "report/tables/MemberForceTables.h"
 #include "report/tables/ReactionTables.h"
 
-#include <QDeadlineTimer>
-
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace report {
@@ -29,21 +27,6 @@ namespace report {
 namespace {
 
 constexpr int kProgressSteps = 14;
-
-// The pause between two tries to take a project database another program holds.
-constexpr std::chrono::milliseconds kDatabaseRetryPause{20};
-
-std::mutex& WaitLimitMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-std::chrono::milliseconds& WaitLimit()
-{
-    static std::chrono::milliseconds limit{10000};
-    return limit;
-}
 
 // The build's one view of the project database, from the results check to
 // the document's last page: a read transaction, or an exclusive one where
@@ -69,13 +52,8 @@ public:
     // `whileHeld` between tries, until the wait limit has passed (false).
     bool Take(const std::function<void()>& whileHeld)
     {
-        const QDeadlineTimer until(DatabaseWaitLimit());
-        const auto hold = writes_ ? dao::Database::Hold::Exclusive : dao::Database::Hold::Reading;
-        while (!db_.TryBegin(hold)) {
-            if (until.hasExpired()) return false;
-            if (whileHeld) whileHeld();
-            std::this_thread::sleep_for(kDatabaseRetryPause);
-        }
+        if (!db_.Begin(writes_ ? dao::Database::Hold::Exclusive : dao::Database::Hold::Reading, whileHeld))
+            return false;
         open_ = true;
         if (!writes_) db_.Execute(QStringLiteral("PRAGMA query_only = 1"));
         return true;
@@ -298,16 +276,17 @@ QString DatabaseInUseMessage()
                           "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
-std::chrono::milliseconds DatabaseWaitLimit()
+void ShowDatabaseInUseMessage()
 {
-    std::lock_guard lock(WaitLimitMutex());
-    return WaitLimit();
+    forms::EndBusyPointers();
+    ShowReportMessage({DatabaseInUseMessage(), ui::Icon::Exclamation, true});
 }
+
+std::chrono::milliseconds DatabaseWaitLimit() { return dao::HeldFileWaitLimit(); }
 
 std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit)
 {
-    std::lock_guard lock(WaitLimitMutex());
-    return std::exchange(WaitLimit(), limit);
+    return dao::SetHeldFileWaitLimit(limit);
 }
 
 BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildProgress* progress,

@@ -72,9 +72,12 @@ struct BuildResult {
 QString BuildFailedMessage();
 // The message of a build that another program kept from the project database.
 QString DatabaseInUseMessage();
+// Shows it, with every hourglass ended first.
+void ShowDatabaseInUseMessage();
 
 // How long a build waits for another program that holds the project
-// database; setting another returns the one it replaces.
+// database: the wait limit of every command (dao::HeldFileWaitLimit);
+// setting another returns the one it replaces.
 std::chrono::milliseconds DatabaseWaitLimit();
 std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit);
 

@@ -396,6 +396,12 @@ void frmPreview::Form_Load()
     } catch (...) {
         // The caller destroys the window and tells the user.
         loadFailed_ = true;
+        try {
+            throw;
+        } catch (const rt::Error& e) {
+            loadFoundInUse_ = e.number() == rt::ErrDatabaseInUse;
+        } catch (...) {
+        }
         CloseSharedData();
         return;
     }
@@ -662,22 +668,15 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
     } catch (const std::exception&) {
         following = false;
     }
-    report::ReportContext ctx = MakeReportContext();
     // While another program holds the file, the windows repaint under the
-    // hourglass; what the user does waits for the build.
-    bool waited = false;
-    ctx.whileDatabaseHeld = [&waited] {
-        if (!waited) ui::Current().SetBusy(true);
-        waited = true;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
+    // hourglass as in every wait for it (dao::SetHeldFileHandler).
+    report::ReportContext ctx = MakeReportContext();
     report::BuildResult result;
     result.outcome = report::BuildOutcome::Failed;
     if (following) {
         ProgressWindow progress;
         result = report::BuildReportDocument(ctx, mode, &progress, CurrentPreviewServices().chapters);
     }
-    if (waited) ui::Current().SetBusy(false);
     building_ = false;
 
     if (result.outcome == report::BuildOutcome::Succeeded) {
@@ -703,8 +702,9 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
         result.outcome == report::BuildOutcome::DatabaseInUse) {
         // Nothing was built: no document pairs the model with results of
         // another, nor shows a state of the file another program left half
-        // written.
-        SetBusyPointer(false);
+        // written. The window that opened this one may still show its
+        // hourglass: it ends before the message.
+        forms::EndBusyPointers();
         SetEnabledState(true);
         report::ShowReportMessage(result.message);
         return result.outcome;

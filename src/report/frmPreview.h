@@ -45,6 +45,8 @@ public:
     // The load stopped at the model question, or failed.
     bool LoadStopped() const { return loadStopped_; }
     bool LoadFailed() const { return loadFailed_; }
+    // The load failed because another program held the project database.
+    bool LoadFoundDatabaseInUse() const { return loadFoundInUse_; }
     // True while a document is being built.
     bool Building() const { return building_; }
 
@@ -264,6 +266,7 @@ private:
     bool prpLoaded_ = false;
     bool loadStopped_ = false;
     bool loadFailed_ = false;
+    bool loadFoundInUse_ = false;
     bool formLoading_ = false;
     bool building_ = false;
     bool printing_ = false;   // from 印刷 until the print has ended

@@ -13,6 +13,7 @@
 #include "platform/Ui.h"
 #include "platform/preview/PreviewWidget.h"
 #include "report/PageFormat.h"
+#include "report/ReportDriver.h"
 #include "report/WindowControls.h"
 
 #include <QAction>
@@ -230,11 +231,18 @@ bool frmPreview::RunPlacementCommand(const std::function<void(PlacementTable&)>&
         }
         transaction.Commit();
         return true;
-    } catch (const std::exception&) {
-        ui::Beep();
-        ShowDatabaseAccessMessage();
+    } catch (const std::exception& e) {
+        // Another program that holds the file was waited for as a build
+        // waits, and is named as a build names it.
+        const auto* failure = dynamic_cast<const rt::Error*>(&e);
         SetBusyPointer(false);
         SetEnabledState(true);
+        if (failure && failure->number() == rt::ErrDatabaseInUse) {
+            report::ShowDatabaseInUseMessage();
+        } else {
+            ui::Beep();
+            ShowDatabaseAccessMessage();
+        }
         return false;
     }
 }

@@ -8,6 +8,8 @@
 #include "app/RunAnalysis.h"
 #include "analysis/SolveFrame.h"
 #include "core/frmAnalyze.h"
+#include "common/Hooks.h"
+#include "common/LockHolder.h"
 #include "common/TestEnv.h"
 #include "platform/Database.h"
 #include "platform/SafeFileFaults.h"
@@ -24,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -590,5 +593,39 @@ TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
         ASSERT_EQ(reactions.size(), 2u);
         EXPECT_NEAR(reactions[0].at("PX").toDouble(), -7, 1e-5);
         EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+    }
+}
+
+// Another program that holds the project database, each way it can: the run
+// waits for it, then ends with the analysis's message and a reason that
+// names the other program. It writes nothing, and the results the file held
+// before are still offered as current.
+TEST(RunAnalysis, AFileAnotherProgramHoldsIsInUse)
+{
+    using Shape = testenv::DatabaseHolder::Shape;
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    const QString expected = QStringLiteral(
+        "message=exclamation|計算中にエラーが発生したので計算を終了します\r\n"
+        "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、計算を実行できません。\r\n"
+        "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+    for (const Shape shape : {Shape::Reading, Shape::Writing, Shape::Exclusive, Shape::Spilled}) {
+        SCOPED_TRACE(testenv::NameOf(shape));
+        BaseModel().WriteDatabase();
+        RunAnalysis();
+        ASSERT_TRUE(resultsrecord::ResultsAreCurrent());
+        std::map<QString, std::vector<Row>> before;
+        for (const QString& t : kResultTables) before[t] = ReadRows(t);
+        {
+            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            ASSERT_TRUE(other.Holding());
+            testenv::ResetScript();
+            RunAnalysis();
+            EXPECT_EQ(testenv::Script().messages, QStringList{expected});
+            EXPECT_FALSE(testenv::Script().busy);
+            EXPECT_FALSE(AnyScratchFile());
+        }
+        EXPECT_EQ(AnalyzeFinish(), QStringLiteral("True"));
+        EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+        for (const QString& t : kResultTables) EXPECT_EQ(ReadRows(t), before[t]) << t.toStdString();
     }
 }

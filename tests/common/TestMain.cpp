@@ -3,6 +3,7 @@
 #include "app/WindowRegistry.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
+#include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/preview/Printing.h"
@@ -56,6 +57,7 @@ void ResetHooks(std::function<void()> showMainMenu)
     forms::SetLastWindowHandler(nullptr);
     forms::SetEndProgramHandler(nullptr);
     forms::SetAvailableScreenArea(QRect());
+    dao::SetHeldFileHandler(forms::ShowWaitForHeldFile);
     SetPreviewServices({});
     SetPreviewInfoDialogRunner(nullptr);
     SetPrintDialogRunner(nullptr);

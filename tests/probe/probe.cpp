@@ -5,6 +5,9 @@
 //   dump              the main menu: caption, project, designer, note, unit,
 //                     the 13 input items with their marks, the selected index
 //   answer:yes|no|ok  queue the answer of the next message box (default Yes/OK)
+//   wait-limit:MS     wait at most MS milliseconds for a project database
+//                     another program holds (10000 unless given); like
+//                     answer:, it serves the start-up when given before it
 //   clear:yes|no      click the clear button and answer its question
 //   dispatch:CODE     run the menu command CODE (RunMenuCommand)
 //   setting:SECTION/KEY   print a stored setting ("<absent>" when missing)
@@ -94,6 +97,7 @@
 //   ready                   the probe waits for the next line (stdin)
 // The exit status is 0 unless a command was not understood.
 #include "loads/LoadCombinationWindow.h"
+#include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -406,8 +410,13 @@ int main(int argc, char** argv)
 
     QStringList args = app.arguments().mid(1);
     // Answers given before start-up serve its questions.
-    while (!args.isEmpty() && args.first().startsWith(QLatin1String("answer:"))) {
-        script->answers.push_back(ParseAnswer(args.takeFirst().mid(7)));
+    while (!args.isEmpty()) {
+        if (args.first().startsWith(QLatin1String("answer:")))
+            script->answers.push_back(ParseAnswer(args.takeFirst().mid(7)));
+        else if (args.first().startsWith(QLatin1String("wait-limit:")))
+            dao::SetHeldFileWaitLimit(std::chrono::milliseconds(args.takeFirst().mid(11).toInt()));
+        else
+            break;
     }
     if (!Main()) Ended();
     QCoreApplication::processEvents();
@@ -421,6 +430,8 @@ int main(int argc, char** argv)
             Dump();
         } else if (cmd == QLatin1String("answer")) {
             script->answers.push_back(ParseAnswer(value));
+        } else if (cmd == QLatin1String("wait-limit")) {
+            dao::SetHeldFileWaitLimit(std::chrono::milliseconds(value.toInt()));
         } else if (cmd == QLatin1String("clear")) {
             if (!MainMenuLoaded()) {
                 Print(QStringLiteral("error=no main menu"));

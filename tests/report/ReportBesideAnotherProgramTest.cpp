@@ -11,8 +11,10 @@
 
 #include "common/DocumentText.h"
 #include "common/Hooks.h"
+#include "common/LockHolder.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
+#include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "report/PageFormat.h"
 #include "report/frmPrintInfoSetUp.h"
@@ -78,6 +80,19 @@ std::function<void(frmPreviewInfoSetUp&)> Contents(bool diagrams)
     };
 }
 
+// Opening the report is refused with the in-use message alone, without an
+// hourglass; the window does not open and the main menu stays.
+void ExpectRefusedAsInUse(PreviewWindow& p)
+{
+    testenv::ResetScript();
+    EXPECT_FALSE(p.Open());
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_FALSE(testenv::Script().busy);
+    QApplication::processEvents();
+    EXPECT_EQ(p.w(), nullptr);
+    EXPECT_EQ(p.menuShown, 0);
+}
+
 }  // namespace
 
 // A results report without diagrams reads only: it opens beside another
@@ -128,13 +143,7 @@ TEST(ReportBesideAnotherProgram, ABuildThatWritesSaysTheFileIsInUse)
             PreviewWindow p(reporttest::ProjectOfCases(2), screen);
             const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
             std::optional<AnotherProgram> other(holding);
-            testenv::ResetScript();
-            EXPECT_FALSE(p.Open());
-            EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
-            EXPECT_FALSE(testenv::Script().busy);
-            QApplication::processEvents();
-            EXPECT_EQ(p.w(), nullptr);
-            EXPECT_EQ(p.menuShown, 0);
+            ExpectRefusedAsInUse(p);
 
             // Open while no one holds the file, then rebuilt while it is held.
             other.reset();
@@ -272,6 +281,71 @@ QString FrontText(const preview::Document& doc)
 }
 
 }  // namespace
+
+// The shipped wait: a build waits for the file as long as every command does.
+TEST(ReportBesideAnotherProgram, ABuildWaitsTenSeconds)
+{
+    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(10000));
+    EXPECT_EQ(report::DatabaseWaitLimit(), dao::HeldFileWaitLimit());
+}
+
+// Another program that holds the file exclusively, or whose large write has
+// already put its pages into the file: in the file's journal mode nothing
+// can read it then, so even a report that only reads cannot open. Either
+// report says the file is in use, and nothing else (not that it could not
+// open, not that there are no results); the main menu stays.
+TEST(ReportBesideAnotherProgram, NoReportOpensBesideAnExclusiveHold)
+{
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    using Shape = testenv::DatabaseHolder::Shape;
+    for (const Shape shape : {Shape::Exclusive, Shape::Spilled}) {
+        for (const int16_t screen : {ScreenResultsPreview, ScreenFramePreview}) {
+            SCOPED_TRACE(std::string(testenv::NameOf(shape)) + (screen == ScreenFramePreview ? ", frame print" : ", results report"));
+            PreviewWindow p(reporttest::ProjectOfCases(2), screen);
+            const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(false));
+            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            ASSERT_TRUE(other.Holding());
+            ExpectRefusedAsInUse(p);
+        }
+    }
+}
+
+// The placement commands of the layout mode write the placement rows: beside
+// another program's write they wait as a build waits and then say, as a
+// build says, that the file is in use, the hourglass gone before the message;
+// the window stays in the layout mode.
+TEST(ReportBesideAnotherProgram, APlacementCommandSaysTheFileIsInUse)
+{
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    p.w()->cmdMentPreview->click();
+    ASSERT_TRUE(p.w()->InLayoutMode());
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Writing);
+    ASSERT_TRUE(other.Holding());
+    testenv::ResetScript();
+    bool busyAtMessage = true, busyWhileWaiting = false;
+    testenv::Script().onMessage = [&](const QString&) {
+        busyAtMessage = testenv::Script().busy || p.w()->cursor().shape() == Qt::WaitCursor;
+    };
+    const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&](bool held) {
+        forms::ShowWaitForHeldFile(held);
+        if (held) busyWhileWaiting = busyWhileWaiting || testenv::Script().busy;
+    });
+    p.w()->cmdCase指定->click();
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_TRUE(busyWhileWaiting);
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_FALSE(testenv::Script().busy);
+    ASSERT_NE(p.w(), nullptr);
+    EXPECT_TRUE(p.w()->InLayoutMode());
+    EXPECT_TRUE(p.w()->isEnabled());
+    other.LetGo();
+    p.w()->cmdClose->click();
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
+}
 
 // Another analysed project's database put over the working one while the
 // report is open, copied over it or renamed into its place: a print from a

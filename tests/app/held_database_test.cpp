@@ -1,0 +1,144 @@
+// The program's commands beside another program that holds the project
+// database: the start, and the main menu's reports. A file another program
+// holds is in use: the program waits for it, then says so, and never takes
+// it for a damaged file.
+#include "common/Hooks.h"
+#include "common/LockHolder.h"
+#include "common/Probe.h"
+#include "common/ReportProject.h"
+#include "common/TestEnv.h"
+#include "app/Main.h"
+#include "app/MainMenuCommands.h"
+#include "app/frmMainmenu.h"
+#include "core/ProgramState.h"
+#include "platform/Database.h"
+#include "platform/Forms.h"
+#include "report/ReportDriver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+using Shape = testenv::DatabaseHolder::Shape;
+using testenv::Matching;
+using testenv::RunProbe;
+
+namespace {
+
+// As the probe prints it: CR LF as "\\n".
+const QString kStartInUse = QStringLiteral(
+    "message=exclamation|工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、開くことができません。\\n"
+    "そのプログラムでデータベースを閉じてから[はい]を選択すると、もう一度開きます。\\n"
+    "[いいえ]を選択するとプログラムを終了します。");
+
+}  // namespace
+
+// The start beside another program that holds the file so that it cannot be
+// read: it says the file is in use and offers to try again; trying again
+// waits again, and [いいえ] ends the program. The file is neither replaced
+// nor put aside, and no other offer is made.
+TEST(HeldDatabaseAtStart, AHeldFileIsInUseAndTriedAgain)
+{
+    for (const Shape shape : {Shape::Exclusive, Shape::Spilled}) {
+        SCOPED_TRACE(testenv::NameOf(shape));
+        const QString dir = testenv::MakeDir(QStringLiteral("start%1").arg(int(shape)));
+        testenv::WriteReportProject({}, dir);
+        const QString db = dir + QStringLiteral("/Zelkova.mdb");
+        QStringList out;
+        {
+            testenv::DatabaseHolder other(db, shape);
+            ASSERT_TRUE(other.Holding());
+            out = RunProbe(dir, {QStringLiteral("wait-limit:150"), QStringLiteral("answer:yes"),
+                                 QStringLiteral("answer:no"), QStringLiteral("dump")});
+        }
+        EXPECT_EQ(Matching(out, QStringLiteral("message=")), (QStringList{kStartInUse, kStartInUse}));
+        EXPECT_EQ(out.last(), QStringLiteral("ended"));
+        EXPECT_TRUE(QDir(dir).entryList({QStringLiteral("Zelkova-*.mdb")}, QDir::Files).isEmpty());
+        // Once the other program let go, the project is there as it was.
+        out = RunProbe(dir, {QStringLiteral("dump")});
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        EXPECT_EQ(testenv::Value(out, QStringLiteral("project")), QStringLiteral("試験構造"));
+    }
+}
+
+// The main menu on a project with current results, the wait for a held file
+// short; BusyAtMessage records whether an hourglass showed, the program's or
+// the main menu's, when the last message was shown.
+class HeldDatabaseAtTheMainMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testenv::WriteReportProject({});
+        script = &testenv::ResetScript();
+        ASSERT_TRUE(Main());
+        script->messages.clear();
+        script->onMessage = [this](const QString&) {
+            busyAtMessage = script->busy || MainMenuForm().cursor().shape() == Qt::WaitCursor;
+        };
+    }
+    void TearDown() override { script->onMessage = nullptr; }
+
+    ui::ScriptedServices* script = nullptr;
+    bool busyAtMessage = false;
+    testenv::HookFor<std::chrono::milliseconds> shortWait{dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150)};
+};
+
+const QString kAccessMessage = QStringLiteral("message=exclamation|データベースにアクセスできません。");
+
+// The main menu's reports beside an exclusive hold: the report's in-use
+// message, not that there are no current results or no project, nor that
+// the preview could not open; no hourglass is left over the main menu while
+// it shows, and the menu stays usable.
+TEST_F(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
+{
+    const QString inUse = QStringLiteral("message=exclamation|") + report::DatabaseInUseMessage();
+    for (const int16_t code : {ScreenResultsPreview, ScreenFramePreview}) {
+        SCOPED_TRACE(code);
+        testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        script->messages.clear();
+        busyAtMessage = true;
+        RunMenuCommand(code);
+        EXPECT_EQ(script->messages, QStringList{inUse});
+        EXPECT_FALSE(busyAtMessage);
+        EXPECT_TRUE(MainMenuForm().isEnabled());
+        EXPECT_NE(MainMenuForm().cursor().shape(), Qt::WaitCursor);
+    }
+}
+
+// The main menu read again (as a screen closing brings it back) beside an
+// exclusive hold: the project shows empty for now, and the message asks to
+// close the database in the other program; it does not say the database is
+// damaged. Once the other program let go, the project shows again.
+TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainDoesNotCallTheFileDamaged)
+{
+    {
+        testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        RefreshMainMenu();
+        ASSERT_EQ(script->messages.size(), 1);
+        EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
+    }
+    script->messages.clear();
+    RefreshMainMenu();
+    EXPECT_TRUE(script->messages.isEmpty());
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+}
+
+// An input screen beside an exclusive hold keeps its own message, which asks
+// to close the database in the other program; the menu stays, without the
+// hourglass.
+TEST_F(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
+{
+    testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+    ASSERT_TRUE(other.Holding());
+    busyAtMessage = true;
+    RunMenuCommand(10201);
+    ASSERT_EQ(script->messages.size(), 1);
+    EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_TRUE(MainMenuForm().isVisible());
+}
