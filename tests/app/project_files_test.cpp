@@ -453,10 +453,12 @@ QString ExtractedProject(const QString& archive, const QString& name)
 }  // namespace
 
 // 保管 while another program has the working database: beside a read it
-// saves at once; beside a large write whose first pages are already in the
-// file it waits under the hourglass (the windows repainting) until the
-// write is committed, and archives the database as committed: a sound
-// project, never the file as it lay on disk midway.
+// saves at once (the program in a process of its own, this one the other
+// program); beside a large write whose first pages are already in the file
+// it waits under the hourglass (the windows repainting) until the write is
+// committed, and archives the database as committed: a sound project, never
+// the file as it lay on disk midway. The file the other program holds stays
+// the project's: the compaction does not put another in its place.
 TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
 {
     const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("保管中の工事"), 20);
@@ -473,17 +475,22 @@ TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
         if (writing) {
             ASSERT_NE(testenv::FileHash(kWorkingDatabase), before) << "the write has not reached the file";
         }
-        int waits = 0;
-        const testenv::HookFor held(SetProjectHeldHook, ProjectHeldHook([&] {
-            // The save met the held file: the other program finishes its write.
-            if (++waits == 1 && writing) other.Commit();
-        }));
-        ui::ScriptedServices& s = testenv::ResetScript();
-        s.saveFiles.push_back(archive);
-        SaveProject();
-        EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join('\n').toStdString();
-        EXPECT_EQ(waits > 0, writing);
-        EXPECT_FALSE(s.busy);
+        if (writing) {
+            int waits = 0;
+            const testenv::HookFor held(SetProjectHeldHook, ProjectHeldHook([&] {
+                // The save met the held file: the other program finishes its write.
+                if (++waits == 1) other.Commit();
+            }));
+            ui::ScriptedServices& s = testenv::ResetScript();
+            s.saveFiles.push_back(archive);
+            SaveProject();
+            EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join('\n').toStdString();
+            EXPECT_GT(waits, 0);
+            EXPECT_FALSE(s.busy);
+        } else {
+            const QStringList out = RunProbe(dir, {QStringLiteral("save:") + archive});
+            EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        }
 
         const QString saved = ExtractedProject(archive, QStringLiteral("x%1").arg(int(holding)));
         ASSERT_FALSE(saved.isEmpty());
@@ -491,8 +498,6 @@ TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
         EXPECT_TRUE(IsProjectDatabase(saved));
         EXPECT_EQ(rawdb::File(saved).Dump(), rawdb::File(kWorkingDatabase).Dump());
         EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
-        // The file the other program holds is still the project's: no
-        // compaction put another in its place.
         ASSERT_EQ(stat("Zelkova.mdb", &after), 0);
         EXPECT_EQ(after.st_ino, original.st_ino);
     }
