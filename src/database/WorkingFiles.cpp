@@ -121,6 +121,29 @@ void RemoveWithSideFiles(const QString& path)
     for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(path + ending);
 }
 
+// One try at copying the database of `source` into the new file `target`,
+// page by page, in one read transaction of the source: the engine's answer.
+int CopyOnce(sqlite3* source, const QString& target)
+{
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    // A file no one else knows yet: it needs no journal.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+    return rc;
+}
+
 }  // namespace
 
 CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& deadline,
@@ -137,10 +160,9 @@ CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& dea
     }
     // The engine never waits here: the caller's loop does, between tries.
     sqlite3_busy_timeout(db, 0);
-    const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(target).replace('\'', "''") + "'";
     CopyOutcome outcome = CopyOutcome::Failed;
     for (;;) {
-        const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) & 0xFF;
+        const int rc = CopyOnce(db, target) & 0xFF;
         if (rc == SQLITE_OK) {
             outcome = CopyOutcome::Copied;
             break;

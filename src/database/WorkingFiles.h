@@ -75,8 +75,9 @@ enum class CopyOutcome {
     Failed,    // no database to copy, or the copy could not be written
 };
 
-// Writes `target` (a name no file has) as a compacted copy of "Zelkova.mdb"
-// read in one transaction of the file, through the database engine's locks:
+// Writes `target` (a name no file has) as a copy of "Zelkova.mdb", page for
+// page, read in one transaction of the file, through the database engine's
+// locks:
 // what another program has committed, never a write it has under way. While
 // another program holds the file so that it cannot be read, the copy is
 // tried again, `whileHeld` running between tries, until `deadline` has
