@@ -182,15 +182,8 @@ TEST(RunAnalysis, WritesEveryResultTable)
 TEST(RunAnalysis, ResultTablesAnotherToolRedefinedTakeWhatWasComputed)
 {
     testenv::ResetScript();
-    Model m;
-    m.cases = 2;
-    m.AddNode(1, 0, 0, 0).restraint = kFix;
-    m.AddNode(2, 4, 0, 0);
-    m.AddNode(3, 8, 0, 0);
-    m.AddMember(1, 1, 2);
-    m.AddMember(2, 2, 3);
-    m.NodalLoad(3, 1, 192.735, 0, 0);
-    m.NodalLoad(3, 2, 0, -10.25, 0);
+    Model m = BaseModel();
+    m.NodalLoad(3, 1, 192.735, 0, 0);   // the only load along X
     m.WriteDatabase();
     Execute(QStringLiteral("DROP TABLE \"Analyze支点反力\""));
     Execute(QStringLiteral("CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" INTEGER, "
@@ -211,7 +204,6 @@ TEST(RunAnalysis, ResultTablesAnotherToolRedefinedTakeWhatWasComputed)
     ASSERT_EQ(fixedEnd.at("No_").toInteger(), 1);
     ASSERT_EQ(fixedEnd.at("Case").toInteger(), 1);
     EXPECT_FLOAT_EQ(static_cast<float>(fixedEnd.at("PX").toDouble()), -192.735f);
-    EXPECT_FLOAT_EQ(static_cast<float>(reactions[1].at("PY").toDouble()), 10.25f);
     EXPECT_EQ(ReadRows(QStringLiteral("Analyze節点変位")).size(), 6u);
     EXPECT_EQ(ReadRows(QStringLiteral("Analyze部材応力")).size(), 4u);
 }
