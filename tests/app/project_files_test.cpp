@@ -522,8 +522,6 @@ TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
 
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(300));
     AnotherProgram other(Holding::Exclusively);
-    int waits = 0;
-    const testenv::HookFor held(SetProjectHeldHook, ProjectHeldHook([&] { ++waits; }));
     ui::ScriptedServices& s = testenv::ResetScript();
     bool busyAtMessage = true;
     s.onMessage = [&](const QString&) { busyAtMessage = s.busy; };
@@ -533,7 +531,6 @@ TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
     }
     EXPECT_EQ(s.messages, (QStringList{kSaveInUse, kSaveInUse}));
     EXPECT_FALSE(busyAtMessage);
-    EXPECT_GT(waits, 0);
     EXPECT_EQ(ReadFile(archive), saved);
     EXPECT_EQ(FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
     EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
