@@ -395,23 +395,20 @@ void ReadLoadPlacements(ModelTables& tables, AnalysisState& run)
 
 dao::DatabasePtr OpenWorkingDatabase() { return dao::Database::Open(kWorkingDatabase); }
 
+QString MessageModelNotAsRead(resultsrecord::ModelCheck check)
+{
+    if (check == resultsrecord::ModelCheck::NoModelDigest)
+        return QStringLiteral("ERROR：計算に使った入力データの記録がないため、計算結果を書き込めません。");
+    return QStringLiteral("解析中に入力データが変更されたため、計算結果を書き込めません。\r\n"
+                          "もう一度[解析]を実行して下さい。");
+}
+
 QString MessageRecordNotWritten(const resultsrecord::WriteOutcome& outcome)
 {
-    using Kind = resultsrecord::WriteOutcome::Kind;
-    switch (outcome.kind) {
-    case Kind::ModelChanged:
-        return QStringLiteral("解析中に入力データが変更されたため、計算結果を書き込めません。\r\n"
-                              "もう一度[解析]を実行して下さい。");
-    case Kind::NoModelDigest:
-        return QStringLiteral("ERROR：計算に使った入力データの記録がないため、計算結果を書き込めません。");
-    case Kind::ResultTableUnreadable:
+    if (outcome.kind == resultsrecord::WriteOutcome::Kind::ResultTableUnreadable)
         return QStringLiteral("ERROR：計算結果のテーブル「%1」が破損していてデータベースから読み戻せないため、"
                               "計算結果を書き込めません。")
             .arg(outcome.table);
-    case Kind::RecordUnreadable:
-    case Kind::Written:
-        break;
-    }
     return QStringLiteral("ERROR：計算結果の記録をデータベースから読み戻せないため、計算結果を書き込めません。");
 }
 
@@ -605,6 +602,15 @@ void WriteResultTables(const AnalysisState& run)
     dao::DatabasePtr db = OpenWorkingDatabase();
     {
         dao::WriteTransaction writing(*db);
+        // Where the writing begins, in its transaction: results of a model
+        // the file no longer holds (another program changed it while the run
+        // computed) are never written.
+        const std::optional<QString> model = run.modelDigest.Value();
+        const resultsrecord::ModelCheck check = resultsrecord::ModelStillAsRead(*db, model);
+        if (check != resultsrecord::ModelCheck::AsRead) AnalysisFailure::Error(MessageModelNotAsRead(check));
+        // The tables take what the run computed, every row and every value
+        // as it is, whatever another tool made of their definitions.
+        schema::MakeTablesAsDefined(*db, schema::ResultTableNames());
         ReplaceRows(db, QStringLiteral("材料定数0"),
                     {"No_", "E", QStringLiteral("γ"), "A", "Ixx", "Iyy", "Izz", QStringLiteral("順")}, SectionRows(run));
         ReplaceRows(db, QStringLiteral("Analyze等価節点荷重"), kMemberFields, EquivalentLoadRows(run));
@@ -618,10 +624,9 @@ void WriteResultTables(const AnalysisState& run)
         ReplaceRows(db, QStringLiteral("Analyze支点反力"), {"Case", "No_", "PX", "PY", "PZ", "MX", "MY", "MZ"}, ReactionRows(run));
         // After the last result row, in the same transaction: the record of
         // the model these results came from and of the results as written.
-        // Results without a record that reads back are never offered, nor
-        // results of a model the file no longer holds, so the run fails
-        // rather than say it finished, and nothing is written.
-        const resultsrecord::WriteOutcome record = resultsrecord::WriteRecord(*db, run.modelDigest.Value());
+        // Results without a record that reads back are never offered, so the
+        // run fails rather than say it finished, and nothing is written.
+        const resultsrecord::WriteOutcome record = resultsrecord::WriteRecord(*db, *model);
         if (record.kind != resultsrecord::WriteOutcome::Kind::Written) AnalysisFailure::Error(MessageRecordNotWritten(record));
         writing.Commit();
     }

@@ -32,10 +32,17 @@ bool ConvertConditionValue(const QString& text, double* value);
 // Writes every table of a finished run: 材料定数0, Analyze等価節点荷重,
 // Analyze部材応力, Analyze節点変位 and Analyze支点反力, and after them the
 // record of the model the run read and of those results, all in one
-// transaction; nothing where the file no longer holds the model the run read
-// (another program changed it meanwhile) or the results cannot be recorded:
-// the run then fails with MessageRecordNotWritten.
+// transaction. Where the writing begins, the file must still hold the model
+// the run read (another program may have changed it meanwhile): else nothing
+// is written and the run fails with MessageModelNotAsRead. A result table
+// another tool defined otherwise is made anew as the program defines it
+// first. Results that cannot be recorded are rolled back and the run fails
+// with MessageRecordNotWritten.
 void WriteResultTables(const AnalysisState& run);
+
+// The message of an analysis whose model the file no longer holds as read
+// (anything but AsRead).
+QString MessageModelNotAsRead(resultsrecord::ModelCheck check);
 
 // The message of an analysis whose results cannot be recorded (anything but
 // Written).

@@ -9,9 +9,12 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/lzh/LzhArchive.h"
+#include "report/ReportDriver.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,6 +22,9 @@
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+
+#include <optional>
+#include <utility>
 
 
 namespace {
@@ -48,6 +54,18 @@ bool FileIsOpen(const QString& path)
         if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
     }
     return false;
+}
+
+// The connection's count of the commits other connections made to its file
+// (it moves on with each); none when it cannot be read.
+std::optional<qint64> DataVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    std::optional<qint64> version;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
 }
 
 void ShowProjectFileMessage(const QString& text)
@@ -95,6 +113,45 @@ QString SaveFailureText(lzh::Status status)
     }
 }
 
+// A save that another program kept from the working database.
+QString SaveInUseText()
+{
+    return QStringLiteral("工事データを保存できませんでした。\r\n"
+                          "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
+                          "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+}
+
+ProjectHeldHook& HeldHook()
+{
+    static ProjectHeldHook hook;
+    return hook;
+}
+
+// Between two tries to read a working database another program holds: the
+// windows repaint under the hourglass, what the user does waits.
+void WhileProjectHeld()
+{
+    if (HeldHook()) HeldHook()();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+// Adds to the archive `path` a copy of the working database read through
+// the engine's locks, never the file as it lies on disk, where another
+// program may be midway through a write. The message of a failure, or none;
+// after a failure the archive is as it was.
+std::optional<QString> ArchiveWorkingDatabase(const QString& path)
+{
+    const QString copy = UnusedTemporaryName(kSavingPrefix);
+    const CopyOutcome copied =
+        CopyWorkingDatabase(copy, QDeadlineTimer(report::DatabaseWaitLimit()), WhileProjectHeld);
+    if (copied == CopyOutcome::InUse) return SaveInUseText();
+    if (copied != CopyOutcome::Copied) return SaveFailureText(lzh::Status::CannotOpen);
+    const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copy);
+    QFile::remove(copy);
+    if (status != lzh::Status::Ok) return SaveFailureText(status);
+    return std::nullopt;
+}
+
 // The menu is disabled with the hourglass while a command's file steps run.
 class MenuBusy {
 public:
@@ -111,6 +168,11 @@ public:
 };
 
 }  // namespace
+
+ProjectHeldHook SetProjectHeldHook(ProjectHeldHook hook)
+{
+    return std::exchange(HeldHook(), std::move(hook));
+}
 
 void GetProjectFolder(QString& path)
 {
@@ -158,13 +220,21 @@ void CompactWorkingDatabase()
     bool ok = sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db, SQLITE_OPEN_READWRITE,
                               nullptr) == SQLITE_OK;
     if (ok) {
-        sqlite3_busy_timeout(db, 5000);
+        // A file another program holds is not compacted now: the window
+        // thread does not wait for it.
+        sqlite3_busy_timeout(db, 0);
+        const std::optional<qint64> before = DataVersion(db);
         const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(kCompactDatabase).replace('\'', "''") + "'";
-        ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = before && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        // The copy takes the file's place only while no other program reads
+        // or writes the file, and with all it committed: work of theirs
+        // would go on in a file no longer the project's, or be lost.
+        ok = ok && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
+             && DataVersion(db) == before;
     }
-    if (db) ok = sqlite3_close(db) == SQLITE_OK && ok;
     // The compacted file takes the old one's place with its permissions.
     ok = ok && QFileInfo(kCompactDatabase).size() > 0 && ReplaceWorkingDatabase(kCompactDatabase, true);
+    if (db) sqlite3_close(db);
     if (!ok) QFile::remove(kCompactDatabase);
 }
 
@@ -260,12 +330,16 @@ void SaveProject()
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
 
-    MenuBusy busy;
-    CloseSharedData();
-    CompactWorkingDatabase();
-    const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"));
-    if (status != lzh::Status::Ok) {
-        ShowProjectFileMessage(SaveFailureText(status));
+    std::optional<QString> failure;
+    {
+        MenuBusy busy;
+        CloseSharedData();
+        CompactWorkingDatabase();
+        failure = ArchiveWorkingDatabase(path);
+    }
+    // The hourglass is gone before the message shows.
+    if (failure) {
+        ShowProjectFileMessage(*failure);
         return;
     }
     reg::SaveSetting(QStringLiteral("MainMenu"), QStringLiteral("DataPass"), path);

@@ -7,9 +7,20 @@
 
 #include <QString>
 
-// The main menu's open and save commands.
+#include <functional>
+
+// The main menu's open and save commands. The save archives a copy of the
+// working database read through the database engine's locks; while another
+// program holds the file so that it cannot be read, it waits under the
+// hourglass, the windows repainting, up to the report's wait limit, and then
+// says the database is in use, the archive left as it was.
 void OpenProject();
 void SaveProject();
+
+// Called each time the save finds the working database held by another
+// program, before it waits to try again; returns the one it replaces.
+using ProjectHeldHook = std::function<void()>;
+ProjectHeldHook SetProjectHeldHook(ProjectHeldHook hook);
 
 // The initial folder of the file dialogs: the archive last opened or saved
 // while it exists, else the folder 保存データ beside the working folder
@@ -28,7 +39,8 @@ void ChangeToFolder(const QString& path);
 
 // Compacts "Zelkova.mdb" through "Zelkova2.mdb". Returns normally in every
 // case; when any connection to the working database is open, or anything
-// fails, the working database stays as it was. While another copy of the
+// fails, or another program holds the file so that it cannot be read, the
+// working database stays as it was, at once. While another copy of the
 // program compacts in the same folder (it holds the CompactionLock) this one
 // waits a few seconds for it, then leaves the database as it is.
 void CompactWorkingDatabase();

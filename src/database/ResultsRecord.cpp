@@ -232,13 +232,15 @@ std::optional<QString> DigestOfResults(dao::Database& db)
     return DigestAsHeld(db, kResultsMark, schema::ResultTableNames());
 }
 
-WriteOutcome WriteRecord(dao::Database& db, const std::optional<QString>& model)
+ModelCheck ModelStillAsRead(dao::Database& db, const std::optional<QString>& model)
+{
+    if (!model) return ModelCheck::NoModelDigest;
+    return DigestOfModel(db) == model ? ModelCheck::AsRead : ModelCheck::ModelChanged;
+}
+
+WriteOutcome WriteRecord(dao::Database& db, const QString& model)
 {
     using Kind = WriteOutcome::Kind;
-    if (!model) return {Kind::NoModelDigest};
-    // The model as the analysis read it, in transactions of its own, against
-    // the model the file holds as its results are written.
-    if (DigestOfModel(db) != model) return {Kind::ModelChanged};
     const QString& table = RecordTable().name;
     // A table remade in another shape, a view or an index of the name: the
     // program's own table takes its place.
@@ -247,8 +249,8 @@ WriteOutcome WriteRecord(dao::Database& db, const std::optional<QString>& model)
     QString unreadable;
     const std::optional<QString> results = DigestAsHeld(db, kResultsMark, schema::ResultTableNames(), &unreadable);
     if (!results) return {Kind::ResultTableUnreadable, unreadable};
-    db.AppendRows(table, {kModelField, kResultsField}, {{rt::Variant::Text(*model), rt::Variant::Text(*results)}});
-    if (ReadRecord(db) != Record{*model, *results}) return {Kind::RecordUnreadable};
+    db.AppendRows(table, {kModelField, kResultsField}, {{rt::Variant::Text(model), rt::Variant::Text(*results)}});
+    if (ReadRecord(db) != Record{model, *results}) return {Kind::RecordUnreadable};
     return {Kind::Written};
 }
 

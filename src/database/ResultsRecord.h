@@ -59,12 +59,24 @@ private:
 std::optional<QString> DigestOfModel(dao::Database& db);
 std::optional<QString> DigestOfResults(dao::Database& db);
 
+// Whether the file still holds the model an analysis read.
+enum class ModelCheck {
+    AsRead,
+    NoModelDigest,   // the analysis did not read the whole model
+    ModelChanged,    // the file holds another model than the analysis read
+};
+
+// Inside the caller's write transaction, where the analysis begins to write
+// its results, before any result table is touched: the model digest `model`
+// (taken as the analysis read the model, in transactions of its own) against
+// the model the file holds now. Results of a model the file no longer holds
+// are never written.
+ModelCheck ModelStillAsRead(dao::Database& db, const std::optional<QString>& model);
+
 // What became of the record of an analysis: written, or why it was not.
 struct WriteOutcome {
     enum class Kind {
         Written,
-        NoModelDigest,           // the analysis did not read the whole model
-        ModelChanged,            // the file holds another model than the analysis read
         ResultTableUnreadable,   // `table` cannot be read back
         RecordUnreadable,        // the record does not read back as written
     };
@@ -73,12 +85,12 @@ struct WriteOutcome {
 };
 
 // Inside the caller's write transaction, after the last result row: the
-// record of the model digest `model` (taken as the analysis read the model),
-// where the file still holds that model, and of the results as the database
-// holds them now. Whatever holds the record table's name is replaced by the
-// program's own table. Anything but Written leaves the results without a
-// record: the caller rolls them back.
-WriteOutcome WriteRecord(dao::Database& db, const std::optional<QString>& model);
+// record of the model digest `model`, which ModelStillAsRead found the file
+// to hold in this transaction, and of the results as the database holds them
+// now. Whatever holds the record table's name is replaced by the program's
+// own table. Anything but Written leaves the results without a record: the
+// caller rolls them back.
+WriteOutcome WriteRecord(dao::Database& db, const QString& model);
 
 // The record `db` holds; none when no table of the program's own shape has
 // the name, or it holds other than one record of two digests.

@@ -231,6 +231,16 @@ const QStringList& ResultTableNames()
     return names;
 }
 
+void MakeTablesAsDefined(dao::Database& db, const QStringList& names)
+{
+    for (const QString& name : names) {
+        const TableDef& def = Table(name);
+        if (db.HoldsTableAsDefined(def)) continue;
+        db.DropAnythingNamed(def.name);
+        db.CreateTable(def);
+    }
+}
+
 const QStringList& SectionDesignTableNames()
 {
     static const QStringList names = [] {

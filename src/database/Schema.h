@@ -46,6 +46,12 @@ const QStringList& InputTableNames();
 // the reactions), as the report reads them.
 const QStringList& ResultTableNames();
 
+// Inside the caller's write transaction: each table of `names` exactly as
+// the program defines it. One another tool defined otherwise (a type, a
+// constraint, an index of its own), or a view or an index in its place, is
+// made anew, empty; one of the program's own keeps its rows.
+void MakeTablesAsDefined(dao::Database& db, const QStringList& names);
+
 // The section-design tables in the order the upgrade pass looks for them.
 const QStringList& SectionDesignTableNames();
 

@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 QString UnusedTemporaryName(const QString& prefix)
 {
     QString name;
@@ -90,7 +93,7 @@ void RemoveLeftoverTemporaries()
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
     for (const QString& name : folder.entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
-            IsWorkFileTemporaryName(name))
+            IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name))
             QFile::remove(name);
 
     // A compaction ended by a crash; one that runs now holds its lock.
@@ -106,4 +109,75 @@ bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions)
     const QString journal = kWorkingDatabase + QStringLiteral("-journal");
     return files::ReplaceWith(source, kWorkingDatabase, keepPermissions,
                               [&journal] { return !QFileInfo(journal).exists() || QFile::remove(journal); });
+}
+
+namespace {
+
+// The pause between two tries to read a database another program holds.
+constexpr std::chrono::milliseconds kHeldRetryPause{20};
+
+void RemoveWithSideFiles(const QString& path)
+{
+    for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(path + ending);
+}
+
+// One try at copying the database of `source` into the new file `target`,
+// page by page, in one read transaction of the source: the engine's answer.
+int CopyOnce(sqlite3* source, const QString& target)
+{
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             nullptr);
+    // A file no one else knows yet: it needs no journal.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+        if (!backup) {
+            rc = sqlite3_errcode(copy);
+        } else {
+            rc = sqlite3_backup_step(backup, -1);
+            const int finished = sqlite3_backup_finish(backup);
+            rc = rc == SQLITE_DONE ? finished : rc;
+        }
+    }
+    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+    return rc;
+}
+
+}  // namespace
+
+CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& deadline,
+                                const std::function<void()>& whileHeld)
+{
+    if (!QFileInfo(kWorkingDatabase).isFile()) return CopyOutcome::Failed;
+    sqlite3* db = nullptr;
+    // Read and write, so that a journal a crashed writer left is rolled back
+    // before the copy reads the file.
+    if (sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close(db);
+        return CopyOutcome::Failed;
+    }
+    // The engine never waits here: the caller's loop does, between tries.
+    sqlite3_busy_timeout(db, 0);
+    CopyOutcome outcome = CopyOutcome::Failed;
+    for (;;) {
+        const int rc = CopyOnce(db, target) & 0xFF;
+        if (rc == SQLITE_OK) {
+            outcome = CopyOutcome::Copied;
+            break;
+        }
+        RemoveWithSideFiles(target);
+        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        if (deadline.hasExpired()) {
+            outcome = CopyOutcome::InUse;
+            break;
+        }
+        if (whileHeld) whileHeld();
+        std::this_thread::sleep_for(kHeldRetryPause);
+    }
+    if (sqlite3_close(db) != SQLITE_OK) outcome = CopyOutcome::Failed;
+    if (outcome == CopyOutcome::Copied && !QFileInfo(target).isFile()) outcome = CopyOutcome::Failed;
+    if (outcome != CopyOutcome::Copied) RemoveWithSideFiles(target);
+    return outcome;
 }

@@ -4,7 +4,10 @@
 
 #include "platform/FolderLock.h"
 
+#include <QDeadlineTimer>
 #include <QString>
+
+#include <functional>
 
 inline const QString kWorkingDatabase = QStringLiteral("Zelkova.mdb");
 inline const QString kBackupDatabase = QStringLiteral("ZelkovaMT.mdb");
@@ -20,9 +23,11 @@ inline const QString kViewParameterFile = QStringLiteral("vpf");
 inline const QString kPrintDocumentFile = QStringLiteral("DocFile");
 
 // Beginnings of the names of temporary files made in the working folder: an
-// archive's database being opened, a new database being built.
+// archive's database being opened, a new database being built, the copy of
+// the working database a save archives.
 inline const QString kOpeningPrefix = QStringLiteral("ZelkovaOpen-");
 inline const QString kBuildingPrefix = QStringLiteral("ZelkovaNew-");
+inline const QString kSavingPrefix = QStringLiteral("ZelkovaSave-");
 
 // A name "<prefix>XXXXXXXX.~zelkova-tmp" (eight random hexadecimal digits,
 // and the mark of the program's temporary files) that no file of the
@@ -37,7 +42,8 @@ bool IsProjectDatabase(const QString& path);
 bool IsAccessDatabase(const QString& path);
 
 // Removes the temporary files that a program ended by a crash left in the
-// working folder, by their exact names: the databases being opened or built
+// working folder, by their exact names: the databases being opened, built or
+// saved
 // (with the database engine's side files and the safe writer's temporary
 // files of their names), the compacted database unless another copy of the
 // program is compacting now, the document of a print, the safe writer's
@@ -61,3 +67,20 @@ public:
 // the new file gets the old one's permissions. False when anything fails:
 // "Zelkova.mdb" then is as it was, and `source` is still there.
 bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions);
+
+// What became of a copy of the working database.
+enum class CopyOutcome {
+    Copied,
+    InUse,     // another program held the file until the deadline
+    Failed,    // no database to copy, or the copy could not be written
+};
+
+// Writes `target` (a name no file has) as a copy of "Zelkova.mdb", page for
+// page, read in one transaction of the file, through the database engine's
+// locks:
+// what another program has committed, never a write it has under way. While
+// another program holds the file so that it cannot be read, the copy is
+// tried again, `whileHeld` running between tries, until `deadline` has
+// passed. Anything but Copied leaves no `target`.
+CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& deadline,
+                                const std::function<void()>& whileHeld);

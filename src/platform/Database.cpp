@@ -333,6 +333,14 @@ QString InUseText(const QString& path)
 
 // ---- types ----------------------------------------------------------------
 
+QString CreateTableSql(const TableDef& def)
+{
+    QStringList cols;
+    for (const FieldDef& f : def.fields) cols << QuoteIdent(f.name) + QLatin1Char(' ') + SqlTypeName(f.type);
+    return QStringLiteral("CREATE TABLE ") + QuoteIdent(def.name) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+           + QStringLiteral(")");
+}
+
 QString SqlTypeName(FieldType type)
 {
     switch (type) {
@@ -700,10 +708,23 @@ void Database::CreateTable(const TableDef& def)
     if (def.fields.empty()) rt::Raise(3264, QStringLiteral("フィールドがありません。"));
     if (NameInUse(def.name))
         rt::Raise(rt::ErrTableExists, QStringLiteral("テーブル '%1' は既に存在します。").arg(def.name));
-    QStringList cols;
-    for (const FieldDef& f : def.fields) cols << QuoteIdent(f.name) + QLatin1Char(' ') + SqlTypeName(f.type);
-    Execute(QStringLiteral("CREATE TABLE ") + QuoteIdent(def.name) + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-            + QStringLiteral(")"));
+    Execute(CreateTableSql(def));
+}
+
+bool Database::HoldsTableAsDefined(const TableDef& def)
+{
+    // The catalogue keeps the statement that made a table as it was given:
+    // any other column, type, constraint or spelling of the name shows in it.
+    Stmt table(db_, QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"));
+    table.Bind(1, Variant::Text(def.name));
+    if (!table.Step() || sqlite3_column_type(table.get(), 0) != SQLITE_TEXT
+        || FromSqlite(sqlite3_column_text16(table.get(), 0), sqlite3_column_bytes16(table.get(), 0)) != CreateTableSql(def))
+        return false;
+    // The program makes no index: one on the table (a UNIQUE one among them)
+    // is another tool's.
+    Stmt indexes(db_, QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND tbl_name = ? COLLATE NOCASE"));
+    indexes.Bind(1, Variant::Text(def.name));
+    return !indexes.Step();
 }
 
 std::vector<FieldDef> Database::Fields(const QString& table)

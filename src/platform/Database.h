@@ -60,6 +60,9 @@ struct TableDef {
 QString SqlTypeName(FieldType type);
 bool FieldTypeFromSql(const QString& declared, FieldType* type);
 
+// The statement that makes a table of `def`, as CreateTable runs it.
+QString CreateTableSql(const TableDef& def);
+
 // A value converted to what a field of `type` stores (Overflow, Type mismatch).
 Variant CoerceToField(FieldType type, const Variant& value);
 
@@ -158,6 +161,10 @@ public:
     bool NameInUse(const QString& name);
     QStringList TableNames();
     void CreateTable(const TableDef& def);
+    // True when a table of `def`'s name is exactly as CreateTable(def) made
+    // it, under that spelling, with no index on it: no definition of another
+    // tool (a type, a constraint, an index) changes what is written to it.
+    bool HoldsTableAsDefined(const TableDef& def);
     // The table's fields in creation order with their types, generated ones
     // included (ErrObjectNotFound).
     std::vector<FieldDef> Fields(const QString& table);

@@ -15,6 +15,7 @@
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
 #include "core/ProgramState.h"
+#include "database/RawSqlite.h"
 #include "database/ResultsRecord.h"
 
 #include <QApplication>
@@ -172,6 +173,42 @@ TEST(RunAnalysis, WritesEveryResultTable)
     ASSERT_EQ(sections.size(), 2u);
     EXPECT_NEAR(sections[0].at("Iyy").toDouble(), kIyy, 1e-3);
     EXPECT_TRUE(sections[0].at(QStringLiteral("ν")).isNull());
+}
+
+// Another tool redefined result tables: a column of the reactions declared
+// INTEGER (192.735 would be stored as 193), a UNIQUE("Case") ON CONFLICT
+// IGNORE on the displacements (one row a case would be kept, the others
+// dropped without a word), a UNIQUE index of its own on the member forces.
+// The analysis writes into tables of the program's own definition: every
+// row is there, every value as computed (the reaction balances the load),
+// and the results are current.
+TEST(RunAnalysis, ResultTablesAnotherToolRedefinedTakeWhatWasComputed)
+{
+    testenv::ResetScript();
+    Model m = BaseModel();
+    m.NodalLoad(3, 1, 192.735, 0, 0);   // the only load along X
+    m.WriteDatabase();
+    Execute(QStringLiteral("DROP TABLE \"Analyze支点反力\""));
+    Execute(QStringLiteral("CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" INTEGER, "
+                           "\"PY\" FLOAT, \"PZ\" FLOAT, \"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT)"));
+    Execute(QStringLiteral("DROP TABLE \"Analyze節点変位\""));
+    Execute(QStringLiteral("CREATE TABLE \"Analyze節点変位\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"⊿X\" FLOAT, "
+                           "\"⊿Y\" FLOAT, \"⊿Z\" FLOAT, \"⊿θx\" FLOAT, \"⊿θy\" FLOAT, \"⊿θz\" FLOAT, "
+                           "UNIQUE(\"Case\") ON CONFLICT IGNORE)"));
+    Execute(QStringLiteral("CREATE UNIQUE INDEX \"one row a case\" ON \"Analyze部材応力\" (\"Case\")"));
+
+    RunAnalysis();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+    EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+
+    const auto reactions = ReadRows(QStringLiteral("Analyze支点反力"));
+    ASSERT_EQ(reactions.size(), 6u);   // 3 nodes, 2 cases
+    const Row& fixedEnd = reactions[0];
+    ASSERT_EQ(fixedEnd.at("No_").toInteger(), 1);
+    ASSERT_EQ(fixedEnd.at("Case").toInteger(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(fixedEnd.at("PX").toDouble()), -192.735f);
+    EXPECT_EQ(ReadRows(QStringLiteral("Analyze節点変位")).size(), 6u);
+    EXPECT_EQ(ReadRows(QStringLiteral("Analyze部材応力")).size(), 4u);
 }
 
 TEST(RunAnalysis, ShowsEachCheckAndChangesNothing)
@@ -444,20 +481,30 @@ TEST(RunAnalysis, LoaderRowsAndConditionValues)
 TEST(RunAnalysis, ADatabaseErrorEndsTheRunAsFailed)
 {
     // A table missing before the loads, and a result table that cannot take
-    // its rows after the first four have been written: every table keeps its
-    // rows, the result tables change together or not at all.
-    for (const char* sql : {"DROP TABLE \"荷重配置\"", "ALTER TABLE \"Analyze支点反力\" RENAME COLUMN \"PX\" TO \"QX\""}) {
-        SCOPED_TRACE(sql);
+    // its rows after the first four have been written (the catalogue points
+    // past the end of the file for it): every table keeps its rows, the
+    // result tables change together or not at all.
+    const QString lost = QStringLiteral("UPDATE sqlite_master SET rootpage = 99999 WHERE name = 'Analyze支点反力'");
+    for (const bool missing : {true, false}) {
+        SCOPED_TRACE(missing ? "a model table missing" : "a result table lost");
         testenv::ResetScript();
         BaseModel().WriteDatabase();
         PutSentinels();
-        Execute(QString::fromUtf8(sql));
+        QString root;
+        {
+            rawdb::File file(kWorkingDatabase, true);
+            root = file.Query(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'Analyze支点反力'")).at(0).at(0).mid(4);
+            file.Exec(missing ? QStringLiteral("DROP TABLE \"荷重配置\"") : QStringLiteral("PRAGMA writable_schema = ON; ") + lost);
+        }
         reg::SaveSetting("Public", "AnalyzeFinish", "True");
         RunAnalysis();
         ASSERT_EQ(testenv::Script().messages.size(), 1);
         EXPECT_TRUE(testenv::Script().messages[0].startsWith(QStringLiteral("message=exclamation|計算中にエラーが発生したので計算を終了します")));
         EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
         EXPECT_FALSE(AnyScratchFile());
+        if (!missing) {
+            rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA writable_schema = ON; ") + QString(lost).replace("99999", root));
+        }
         ExpectSentinelsOnly();
     }
 }

@@ -20,8 +20,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include "common/Hooks.h"
 #include "common/Probe.h"
 #include "database/RawSqlite.h"
+#include "report/ReportDriver.h"
+
+#include <chrono>
+#include <memory>
 
 using rt::Variant;
 using namespace lzhtest;
@@ -126,7 +131,8 @@ TEST(ProjectFiles, SavedArchiveIsARealLzhFileHoldingTheCompactedDatabase)
     EXPECT_EQ(LhasaNames(full), QStringList{QStringLiteral("Zelkova.mdb")});
     const QString x = testenv::MakeDir(QStringLiteral("x"));
     RunLhasa({QStringLiteral("e"), full}, x);
-    EXPECT_EQ(testenv::FileHash(x + QStringLiteral("/Zelkova.mdb")), testenv::FileHash(dir + QStringLiteral("/Zelkova.mdb")));
+    EXPECT_EQ(rawdb::File(x + QStringLiteral("/Zelkova.mdb")).Dump(), rawdb::File(dir + QStringLiteral("/Zelkova.mdb")).Dump());
+    EXPECT_LT(QFileInfo(x + QStringLiteral("/Zelkova.mdb")).size(), before / 2);
     EXPECT_EQ(IntegrityCheck(x + QStringLiteral("/Zelkova.mdb")), QStringLiteral("ok"));
 }
 
@@ -139,7 +145,7 @@ TEST(ProjectFiles, SaveOpenSaveRoundTripRestoresTheProject)
     ASSERT_TRUE(WriteFile(b + QStringLiteral("/vpf"), "view"));
 
     RunProbe(a, {QStringLiteral("save:") + archive});
-    const QString savedHash = testenv::FileHash(a + QStringLiteral("/Zelkova.mdb"));
+    const std::map<QString, QString> saved = rawdb::File(a + QStringLiteral("/Zelkova.mdb")).Dump();
     const QStringList out = RunProbe(b, QStringList{QStringLiteral("dump"), QStringLiteral("open:") + archive,
                                                     QStringLiteral("dump")} + kProjectSettings);
     EXPECT_EQ(Matching(out, QStringLiteral("project=")),
@@ -149,7 +155,7 @@ TEST(ProjectFiles, SaveOpenSaveRoundTripRestoresTheProject)
     EXPECT_TRUE(out.contains(QStringLiteral("setting=Mainmenu/DataPass=") + archive));
     EXPECT_TRUE(out.contains(QStringLiteral("setting=Mainmenu/DataName=A.lzh")));
     EXPECT_TRUE(out.contains(QStringLiteral("setting=Public/AnalyzeFinish=False")));
-    EXPECT_EQ(testenv::FileHash(b + QStringLiteral("/Zelkova.mdb")), savedHash);
+    EXPECT_EQ(rawdb::File(b + QStringLiteral("/Zelkova.mdb")).Dump(), saved);
     EXPECT_FALSE(QFileInfo::exists(b + QStringLiteral("/vpf")));
     EXPECT_EQ(FilesIn(b), QStringList{QStringLiteral("Zelkova.mdb")});
 
@@ -384,6 +390,151 @@ TEST(ProjectFiles, CancelledDialogsChangeNothing)
     EXPECT_EQ(testenv::FileHash(dir + QStringLiteral("/Zelkova.mdb")), hash);
     EXPECT_TRUE(out.contains(QStringLiteral("setting=Mainmenu/DataPass=<absent>")));
     EXPECT_EQ(FilesIn(dir), (QStringList{QStringLiteral("Zelkova.mdb"), QStringLiteral("vpf")}));
+}
+
+// ---- the save beside another program, in this process -----------------------
+
+namespace {
+
+const QString kSaveInUse = QStringLiteral(
+    "message=exclamation|工事データを保存できませんでした。\r\n"
+    "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
+    "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+
+// How another program holds the working database while the save runs.
+enum class Holding {
+    Reading,        // a read transaction
+    Writing,        // a large write under way, its first pages already in the file
+    Exclusively,    // the same, begun as an exclusive transaction
+};
+
+// Another program's connection to the working database of the current folder.
+class AnotherProgram {
+public:
+    explicit AnotherProgram(Holding holding) : file_(std::make_unique<rawdb::File>(kWorkingDatabase, true))
+    {
+        if (holding == Holding::Reading) {
+            file_->Exec(QStringLiteral("BEGIN"));
+            file_->Query(QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
+            return;
+        }
+        // A cache of a few pages: the write spills into the file long before
+        // it commits.
+        file_->Exec(QStringLiteral("PRAGMA cache_size = 4"));
+        file_->Exec(holding == Holding::Exclusively ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
+        file_->Exec(QStringLiteral("UPDATE \"基本データ\" SET \"工事名\" = '書き換え中の工事'"));
+        file_->Exec(QStringLiteral("CREATE TABLE \"bulk\" (x TEXT)"));
+        file_->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                   "INSERT INTO \"bulk\" SELECT hex(randomblob(200)) FROM n"));
+    }
+    void Commit() { file_->Exec(QStringLiteral("COMMIT")); }
+
+private:
+    std::unique_ptr<rawdb::File> file_;
+};
+
+const char* NameOf(Holding h)
+{
+    switch (h) {
+    case Holding::Reading: return "another program reads";
+    case Holding::Writing: return "another program writes";
+    case Holding::Exclusively: return "another program writes exclusively";
+    }
+    return "";
+}
+
+// The database a project archive holds, extracted as the open command does.
+QString ExtractedProject(const QString& archive, const QString& name)
+{
+    const QString path = testenv::MakeDir(name) + QStringLiteral("/Zelkova.mdb");
+    return lzh::ExtractMember(archive, path) == lzh::Status::Ok ? path : QString();
+}
+
+}  // namespace
+
+// 保管 while another program has the working database: beside a read it
+// saves at once (the program in a process of its own, this one the other
+// program); beside a large write whose first pages are already in the file
+// it waits under the hourglass (the windows repainting) until the write is
+// committed, and archives the database as committed: a sound project, never
+// the file as it lay on disk midway. The file the other program holds stays
+// the project's: the compaction does not put another in its place.
+TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
+{
+    const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("保管中の工事"), 20);
+    const testenv::InFolder in(dir);
+    const QString arch = testenv::MakeDir(QStringLiteral("arch"));
+    for (const Holding holding : {Holding::Reading, Holding::Writing}) {
+        SCOPED_TRACE(NameOf(holding));
+        const QString archive = arch + QStringLiteral("/%1.lzh").arg(int(holding));
+        const QString before = testenv::FileHash(kWorkingDatabase);
+        struct stat original {}, after {};
+        ASSERT_EQ(stat("Zelkova.mdb", &original), 0);
+        AnotherProgram other(holding);
+        const bool writing = holding != Holding::Reading;
+        if (writing) {
+            ASSERT_NE(testenv::FileHash(kWorkingDatabase), before) << "the write has not reached the file";
+        }
+        if (writing) {
+            int waits = 0;
+            const testenv::HookFor held(SetProjectHeldHook, ProjectHeldHook([&] {
+                // The save met the held file: the other program finishes its write.
+                if (++waits == 1) other.Commit();
+            }));
+            ui::ScriptedServices& s = testenv::ResetScript();
+            s.saveFiles.push_back(archive);
+            SaveProject();
+            EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join('\n').toStdString();
+            EXPECT_GT(waits, 0);
+            EXPECT_FALSE(s.busy);
+        } else {
+            const QStringList out = RunProbe(dir, {QStringLiteral("save:") + archive});
+            EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        }
+
+        const QString saved = ExtractedProject(archive, QStringLiteral("x%1").arg(int(holding)));
+        ASSERT_FALSE(saved.isEmpty());
+        EXPECT_EQ(IntegrityCheck(saved), QStringLiteral("ok"));
+        EXPECT_TRUE(IsProjectDatabase(saved));
+        EXPECT_EQ(rawdb::File(saved).Dump(), rawdb::File(kWorkingDatabase).Dump());
+        EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
+        ASSERT_EQ(stat("Zelkova.mdb", &after), 0);
+        EXPECT_EQ(after.st_ino, original.st_ino);
+    }
+}
+
+// 保管 while another program holds the working database exclusively for
+// longer than the wait limit: the message says the database is in use (the
+// hourglass gone), no archive is written, and an archive of the same name
+// stays byte for byte as it was.
+TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
+{
+    const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("保管できない工事"), 20);
+    const testenv::InFolder in(dir);
+    const QString arch = testenv::MakeDir(QStringLiteral("arch"));
+    const QString archive = arch + QStringLiteral("/same.lzh");
+    ui::ScriptedServices& first = testenv::ResetScript();
+    first.saveFiles.push_back(archive);
+    SaveProject();
+    ASSERT_TRUE(first.messages.isEmpty()) << first.messages.join('\n').toStdString();
+    const QByteArray saved = ReadFile(archive);
+    const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
+
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(300));
+    AnotherProgram other(Holding::Exclusively);
+    ui::ScriptedServices& s = testenv::ResetScript();
+    bool busyAtMessage = true;
+    s.onMessage = [&](const QString&) { busyAtMessage = s.busy; };
+    for (const QString& target : {archive, arch + QStringLiteral("/new.lzh")}) {
+        s.saveFiles.push_back(target);
+        SaveProject();
+    }
+    EXPECT_EQ(s.messages, (QStringList{kSaveInUse, kSaveInUse}));
+    EXPECT_FALSE(busyAtMessage);
+    EXPECT_EQ(ReadFile(archive), saved);
+    EXPECT_EQ(FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
+    EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
+    EXPECT_TRUE(Matching(FilesIn(), kSavingPrefix).isEmpty()) << FilesIn().join(' ').toStdString();
 }
 
 // ---- compaction, in this process ---------------------------------------------

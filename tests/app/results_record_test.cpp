@@ -19,6 +19,7 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <random>
 
@@ -352,24 +353,49 @@ TEST(ResultsRecord, AnEditWhileTheReportIsOpenReachesNoDocument)
     copy.Finish();
 }
 
-// A result table that another tool remade without rowid cannot be read as
-// the report reads it: the analysis cannot take the record of its results,
-// says which table instead of saying it finished, and no results are
-// offered.
-TEST(ResultsRecord, AnAnalysisWhoseRecordCannotBeReadBackSaysSo)
+namespace {
+
+// The printed lines of the results report of each project folder, analysed
+// first: no message shows, and the results are current.
+std::array<QStringList, 2> AnalysedAndPrinted(const std::array<QString, 2>& dirs)
+{
+    std::array<QStringList, 2> documents;
+    for (size_t k = 0; k < dirs.size(); ++k) {
+        SCOPED_TRACE(dirs[k].toStdString());
+        const QStringList out =
+            RunProbe(dirs[k], {QStringLiteral("analyse"), QStringLiteral("results"), QStringLiteral("preview:10402")});
+        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
+        EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("current"));
+        documents[k] = Matching(out, QStringLiteral("line="));
+    }
+    return documents;
+}
+
+}  // namespace
+
+// Result tables another tool redefined: the reactions without rowid and
+// with a column declared INTEGER (192.735 would be stored as 193), the
+// displacements with UNIQUE("Case") ON CONFLICT IGNORE (rows of all nodes
+// but one a case would be dropped without a word). The analysis makes them
+// anew as the program's own: its results are current, and the report prints
+// the document of a copy of the project whose tables were never redefined.
+TEST(ResultsRecord, ResultTablesAnotherToolRedefinedChangeNothingTheReportPrints)
 {
     const QString p = AnalysedProject(QStringLiteral("p"));
+    EditWithAnotherTool(p, kMoveNode);
+    const QString plain = testenv::MakeDir(QStringLiteral("plain"));
+    ASSERT_TRUE(testenv::WriteFile(Database(plain), testenv::ReadFile(Database(p))));
     EditWithAnotherTool(p, QStringLiteral(
-        "CREATE TABLE kept AS SELECT * FROM \"Analyze支点反力\"; DROP TABLE \"Analyze支点反力\"; "
-        "CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" FLOAT, \"PY\" FLOAT, \"PZ\" FLOAT, "
-        "\"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT, PRIMARY KEY (\"Case\", \"No_\")) WITHOUT ROWID; "
-        "INSERT INTO \"Analyze支点反力\" SELECT * FROM kept; DROP TABLE kept"));
-    const QStringList out = RunProbe(p, {QStringLiteral("analyse"), QStringLiteral("results")});
-    EXPECT_EQ(Matching(out, QStringLiteral("message=")),
-              QStringList{QStringLiteral("message=exclamation|ERROR：計算結果のテーブル「Analyze支点反力」が破損していて"
-                                         "データベースから読み戻せないため、計算結果を書き込めません。")})
-        << out.join('\n').toStdString();
-    EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("stale"));
+        "DROP TABLE \"Analyze支点反力\"; "
+        "CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" INTEGER, \"PY\" INTEGER, "
+        "\"PZ\" INTEGER, \"MX\" INTEGER, \"MY\" INTEGER, \"MZ\" INTEGER, PRIMARY KEY (\"Case\", \"No_\")) WITHOUT ROWID; "
+        "DROP TABLE \"Analyze節点変位\"; "
+        "CREATE TABLE \"Analyze節点変位\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"⊿X\" FLOAT, \"⊿Y\" FLOAT, "
+        "\"⊿Z\" FLOAT, \"⊿θx\" FLOAT, \"⊿θy\" FLOAT, \"⊿θz\" FLOAT, UNIQUE(\"Case\") ON CONFLICT IGNORE)"));
+    const std::array<QStringList, 2> documents = AnalysedAndPrinted({p, plain});
+    EXPECT_EQ(ResultTables(Database(p)), ResultTables(Database(plain)));
+    EXPECT_GT(documents[1].size(), 100);
+    EXPECT_EQ(documents[0], documents[1]);
 }
 
 // A trigger another tool left in the project database would set every
@@ -385,14 +411,7 @@ TEST(ResultsRecord, ATriggerInTheFileChangesNothingTheReportPrints)
     ASSERT_TRUE(testenv::WriteFile(Database(plain), testenv::ReadFile(Database(p))));
     EditWithAnotherTool(p, QStringLiteral("CREATE TRIGGER \"t\" AFTER INSERT ON \"Analyze支点反力\" BEGIN "
                                           "UPDATE \"Analyze節点変位\" SET \"⊿X\" = 99; END"));
-    QStringList documents[2];
-    for (const QString& dir : {p, plain}) {
-        SCOPED_TRACE(dir.toStdString());
-        const QStringList out = RunProbe(dir, {QStringLiteral("analyse"), QStringLiteral("results"), QStringLiteral("preview:10402")});
-        EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
-        EXPECT_EQ(Value(out, QStringLiteral("results")), QStringLiteral("current"));
-        documents[dir == p ? 0 : 1] = Matching(out, QStringLiteral("line="));
-    }
+    const std::array<QStringList, 2> documents = AnalysedAndPrinted({p, plain});
     EXPECT_EQ(ResultTables(Database(p)), ResultTables(Database(plain)));
     EXPECT_GT(documents[1].size(), 100);
     EXPECT_EQ(documents[0], documents[1]);

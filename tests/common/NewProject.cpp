@@ -26,7 +26,8 @@ void MarkWrittenResultsCurrent()
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
     {
         dao::WriteTransaction writing(*db);
-        if (resultsrecord::WriteRecord(*db, resultsrecord::DigestOfModel(*db)).kind != resultsrecord::WriteOutcome::Kind::Written)
+        const std::optional<QString> model = resultsrecord::DigestOfModel(*db);
+        if (!model || resultsrecord::WriteRecord(*db, *model).kind != resultsrecord::WriteOutcome::Kind::Written)
             rt::Raise(rt::ErrDatabaseIO, "no record");
         writing.Commit();
     }

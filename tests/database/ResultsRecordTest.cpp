@@ -297,11 +297,10 @@ TEST(RecordDigest, ARecordTableMissingOrNotOursHoldsNoRecordAndTheAnalysisReplac
     EXPECT_FALSE(resultsrecord::ResultsAreCurrent());
 }
 
-// Results whose record cannot be taken or read back are not written: a
-// result table another tool remade without rowid cannot be read as the
-// report reads it, so the analysis fails with a message that names it and
-// the file keeps what it held.
-TEST(RecordDigest, AnAnalysisWhoseRecordCannotBeReadBackFailsAndWritesNothing)
+// A result table another tool remade without rowid cannot be read as the
+// report reads it: the analysis makes it anew as the program's own, in the
+// transaction that writes the results, and its results are current.
+TEST(RecordDigest, AResultTableRemadeWithoutRowidIsMadeAnewByTheAnalysis)
 {
     WriteProject();
     Sql(QStringLiteral("UPDATE \"節点座標1\" SET \"X\" = \"X\" + 0.5 WHERE \"No_\" = 2; "
@@ -309,16 +308,15 @@ TEST(RecordDigest, AnAnalysisWhoseRecordCannotBeReadBackFailsAndWritesNothing)
                        "CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" FLOAT, \"PY\" FLOAT, "
                        "\"PZ\" FLOAT, \"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT, PRIMARY KEY (\"Case\", \"No_\")) WITHOUT ROWID; "
                        "INSERT INTO \"Analyze支点反力\" SELECT * FROM kept; DROP TABLE kept"));
-    const auto before = rawdb::File(kWorkingDatabase).Dump();
-    try {
-        Analyse();
-        ADD_FAILURE() << "the analysis reported success";
-    } catch (const AnalysisFailure& failure) {
-        EXPECT_EQ(failure.text, QStringLiteral("ERROR：計算結果のテーブル「Analyze支点反力」が破損していて"
-                                               "データベースから読み戻せないため、計算結果を書き込めません。"));
-    }
-    EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), before);
     EXPECT_FALSE(ResultsMatch());
+    Analyse();
+    EXPECT_TRUE(ResultsMatch());
+    EXPECT_EQ(rawdb::File(kWorkingDatabase)
+                  .Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Analyze支点反力'"))
+                  .at(0)
+                  .at(0),
+              QStringLiteral("text:CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" FLOAT, "
+                             "\"PY\" FLOAT, \"PZ\" FLOAT, \"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT)"));
 }
 
 // Another program changes the model after the analysis has read it and

@@ -398,16 +398,16 @@ public:
     {
         connection_.emplace(cups_, server_, beforeDocument, &question_);
         if (!connection_->Http())
-            return Fail(QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server_.host)));
+            return RecordFailure(QStringLiteral("cannot reach the print system at %1").arg(QString::fromLocal8Bit(server_.host)));
         // No job is made that no one waits for.
-        return connection_->GaveUp() || question_.Abandoned() ? Fail(NoAnswer()) : true;
+        return connection_->GaveUp() || question_.Abandoned() ? RecordFailure(NoAnswer()) : true;
     }
 
     // The job, held until it is released, with its name and options.
     bool Create(const QByteArray& title, const std::vector<JobOption>& options)
     {
         IppMessage request(cups_, QueueRequest(cups_, IPP_OP_CREATE_JOB, queue_));
-        if (!request.Get()) return Failed();
+        if (!request.Get()) return RecordFailure();
         cups_.addString(request.Get(), IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.constData());
         cups_.addString(request.Get(), IPP_TAG_JOB, IPP_TAG_KEYWORD, "job-hold-until", nullptr, "indefinite");
         std::vector<cups_option_t> cupsOptions;
@@ -430,15 +430,15 @@ public:
             job_ = answer.Integer("job-id");
             created = answer.Succeeded() && job_ > 0;
         }
-        if (!created) return Failed();
+        if (!created) return RecordFailure();
         // A job the window thread no longer waits for gets nothing: the
         // reason is that the print system answered too late.
         connection_->Follow(&question_);
-        if (question_.Abandoned()) return Fail(NoAnswer());
+        if (question_.Abandoned()) return RecordFailure(NoAnswer());
         // From here on the print system's silence is limited, not the
         // document's length.
         connection_->WatchIntake(limits_.silence);
-        return !connection_->GaveUp() || Failed();
+        return !connection_->GaveUp() || RecordFailure();
     }
 
     // The job's one document, named `title`, streamed from memory.
@@ -447,14 +447,14 @@ public:
         if (cups_.startDocument(connection_->Http(), queue_.constData(), job_, title.constData(), CUPS_FORMAT_PDF, 1) !=
                 HTTP_STATUS_CONTINUE ||
             connection_->GaveUp())
-            return Failed();
+            return RecordFailure();
         for (qsizetype at = 0; at < pdf.size(); at += kChunkBytes) {
-            if (question_.Abandoned()) return Fail(NoAnswer());
+            if (question_.Abandoned()) return RecordFailure(NoAnswer());
             AtJobStep(JobStep::Sending);
             const auto bytes = static_cast<size_t>(std::min(kChunkBytes, pdf.size() - at));
             if (cups_.writeRequestData(connection_->Http(), pdf.constData() + at, bytes) != HTTP_STATUS_CONTINUE ||
                 connection_->GaveUp())
-                return Failed();
+                return RecordFailure();
             connection_->Wrote(static_cast<qint64>(bytes));
         }
         return true;
@@ -466,7 +466,7 @@ public:
     {
         AtJobStep(JobStep::Finishing);
         const IppMessage finished(cups_, cups_.getResponse(connection_->Http(), resource_.constData()));
-        return (!connection_->GaveUp() && finished.Succeeded()) || Failed();
+        return (!connection_->GaveUp() && finished.Succeeded()) || RecordFailure();
     }
 
     // The job released to print. The request is held back by its last byte
@@ -477,17 +477,17 @@ public:
     {
         AtJobStep(JobStep::Releasing);
         IppMessage request(cups_, JobRequest(cups_, IPP_OP_RELEASE_JOB, queue_, job_));
-        if (!request.Get() || question_.Abandoned()) return Failed();
+        if (!request.Get() || question_.Abandoned()) return RecordFailure();
         static const char kLastByte = '\n';
         // The request's length, its last byte included.
         const size_t length = cups_.length(request.Get()) + sizeof kLastByte;
         if (cups_.sendRequest(connection_->Http(), request.Get(), "/jobs/", length) != HTTP_STATUS_CONTINUE ||
             !connection_->WaitUntilTaken() || question_.Abandoned())
-            return Failed();
+            return RecordFailure();
         if (cups_.writeRequestData(connection_->Http(), &kLastByte, sizeof kLastByte) != HTTP_STATUS_CONTINUE)
-            return Failed();
+            return RecordFailure();
         const IppMessage released(cups_, cups_.getResponse(connection_->Http(), "/jobs/"));
-        return (!connection_->GaveUp() && released.Succeeded()) || Failed();
+        return (!connection_->GaveUp() && released.Succeeded()) || RecordFailure();
     }
 
     // The job printed; cancelled should the window thread no longer take it.
@@ -507,15 +507,17 @@ public:
     }
 
 private:
-    bool Fail(const QString& why)
+    // Records why the job failed; false, for the step to return.
+    bool RecordFailure(const QString& why)
     {
         why_ = why;
         return false;
     }
-    // A step failed for the wait a limit ended, or for what the system said.
-    bool Failed()
+    // The same with the reason of a step that failed: the wait a limit ended,
+    // or what the system said.
+    bool RecordFailure()
     {
-        return Fail(!connection_ || connection_->GaveUp() || question_.Abandoned()
+        return RecordFailure(!connection_ || connection_->GaveUp() || question_.Abandoned()
                         ? NoAnswer()
                         : QString::fromUtf8(cups_.lastErrorString()));
     }
