@@ -9,12 +9,9 @@
 #include "platform/Settings.h"
 #include "platform/Ui.h"
 #include "platform/lzh/LzhArchive.h"
-#include "report/ReportDriver.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,29 +118,15 @@ QString SaveInUseText()
                           "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
-ProjectHeldHook& HeldHook()
-{
-    static ProjectHeldHook hook;
-    return hook;
-}
-
-// Between two tries to read a working database another program holds: the
-// windows repaint under the hourglass, what the user does waits.
-void WhileProjectHeld()
-{
-    if (HeldHook()) HeldHook()();
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 // Adds to the archive `path` a copy of the working database read through
 // the engine's locks, never the file as it lies on disk, where another
-// program may be midway through a write. The message of a failure, or none;
-// after a failure the archive is as it was.
+// program may be midway through a write; a file held so waits as every
+// command does. The message of a failure, or none; after a failure the
+// archive is as it was.
 std::optional<QString> ArchiveWorkingDatabase(const QString& path)
 {
     const QString copy = UnusedTemporaryName(kSavingPrefix);
-    const CopyOutcome copied =
-        CopyWorkingDatabase(copy, QDeadlineTimer(report::DatabaseWaitLimit()), WhileProjectHeld);
+    const CopyOutcome copied = CopyWorkingDatabase(copy);
     if (copied == CopyOutcome::InUse) return SaveInUseText();
     if (copied != CopyOutcome::Copied) return SaveFailureText(lzh::Status::CannotOpen);
     const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copy);
@@ -168,11 +151,6 @@ public:
 };
 
 }  // namespace
-
-ProjectHeldHook SetProjectHeldHook(ProjectHeldHook hook)
-{
-    return std::exchange(HeldHook(), std::move(hook));
-}
 
 void GetProjectFolder(QString& path)
 {

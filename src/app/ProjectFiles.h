@@ -7,20 +7,14 @@
 
 #include <QString>
 
-#include <functional>
-
 // The main menu's open and save commands. The save archives a copy of the
 // working database read through the database engine's locks; while another
 // program holds the file so that it cannot be read, it waits under the
-// hourglass, the windows repainting, up to the report's wait limit, and then
-// says the database is in use, the archive left as it was.
+// hourglass, the windows repainting, up to the wait limit every command
+// keeps for a held file (dao::HeldFileWaitLimit), and then says the
+// database is in use, the archive left as it was.
 void OpenProject();
 void SaveProject();
-
-// Called each time the save finds the working database held by another
-// program, before it waits to try again; returns the one it replaces.
-using ProjectHeldHook = std::function<void()>;
-ProjectHeldHook SetProjectHeldHook(ProjectHeldHook hook);
 
 // The initial folder of the file dialogs: the archive last opened or saved
 // while it exists, else the folder 保存データ beside the working folder

@@ -10,8 +10,7 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
-#include <thread>
+#include <optional>
 
 QString UnusedTemporaryName(const QString& prefix)
 {
@@ -113,9 +112,6 @@ bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions)
 
 namespace {
 
-// The pause between two tries to read a database another program holds.
-constexpr std::chrono::milliseconds kHeldRetryPause{20};
-
 void RemoveWithSideFiles(const QString& path)
 {
     for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(path + ending);
@@ -146,8 +142,7 @@ int CopyOnce(sqlite3* source, const QString& target)
 
 }  // namespace
 
-CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& deadline,
-                                const std::function<void()>& whileHeld)
+CopyOutcome CopyWorkingDatabase(const QString& target)
 {
     if (!QFileInfo(kWorkingDatabase).isFile()) return CopyOutcome::Failed;
     sqlite3* db = nullptr;
@@ -158,9 +153,11 @@ CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& dea
         sqlite3_close(db);
         return CopyOutcome::Failed;
     }
-    // The engine never waits here: the caller's loop does, between tries.
+    // The engine never waits here: the loop does, between whole tries, as
+    // every statement waits for a held file.
     sqlite3_busy_timeout(db, 0);
     CopyOutcome outcome = CopyOutcome::Failed;
+    std::optional<dao::HeldFileWait> wait;
     for (;;) {
         const int rc = CopyOnce(db, target) & 0xFF;
         if (rc == SQLITE_OK) {
@@ -169,13 +166,13 @@ CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& dea
         }
         RemoveWithSideFiles(target);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-        if (deadline.hasExpired()) {
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) {
             outcome = CopyOutcome::InUse;
             break;
         }
-        if (whileHeld) whileHeld();
-        std::this_thread::sleep_for(kHeldRetryPause);
     }
+    wait.reset();
     if (sqlite3_close(db) != SQLITE_OK) outcome = CopyOutcome::Failed;
     if (outcome == CopyOutcome::Copied && !QFileInfo(target).isFile()) outcome = CopyOutcome::Failed;
     if (outcome != CopyOutcome::Copied) RemoveWithSideFiles(target);

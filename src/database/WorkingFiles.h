@@ -4,10 +4,7 @@
 
 #include "platform/FolderLock.h"
 
-#include <QDeadlineTimer>
 #include <QString>
-
-#include <functional>
 
 inline const QString kWorkingDatabase = QStringLiteral("Zelkova.mdb");
 inline const QString kBackupDatabase = QStringLiteral("ZelkovaMT.mdb");
@@ -71,7 +68,7 @@ bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions);
 // What became of a copy of the working database.
 enum class CopyOutcome {
     Copied,
-    InUse,     // another program held the file until the deadline
+    InUse,     // another program held the file until the wait limit
     Failed,    // no database to copy, or the copy could not be written
 };
 
@@ -80,7 +77,7 @@ enum class CopyOutcome {
 // locks:
 // what another program has committed, never a write it has under way. While
 // another program holds the file so that it cannot be read, the copy is
-// tried again, `whileHeld` running between tries, until `deadline` has
-// passed. Anything but Copied leaves no `target`.
-CopyOutcome CopyWorkingDatabase(const QString& target, const QDeadlineTimer& deadline,
-                                const std::function<void()>& whileHeld);
+// tried again in one dao::HeldFileWait (its limit, its handler between
+// tries), as every statement waits for a held file. Anything but Copied
+// leaves no `target`.
+CopyOutcome CopyWorkingDatabase(const QString& target);

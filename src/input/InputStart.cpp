@@ -19,6 +19,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 
 #include <map>
@@ -52,14 +53,25 @@ const ToolTip kToolTips[] = {
 };
 
 
-// Writes the screen's backup: a byte copy of the working file, synced to
-// disk, that a crash falls back on. It is a work file: written by the safe
-// writer beside itself in the working folder, so that nothing outside that
-// folder is needed, and a link of its name is replaced, never written
-// through. A copy that cannot be written leaves the backup as it was.
+// Writes the screen's backup: a copy of the working database read through
+// the engine's locks, what is committed and never another program's write
+// under way, that a cancel and a crash fall back on. The copy is made under
+// the safe writer's temporary name beside the backup, in the working folder,
+// and takes the backup's place in one rename only once it is whole and
+// synced; a link of the backup's name is replaced, never written through.
+// A file another program holds is waited for as every command waits; a copy
+// that cannot be made, held beyond the limit or failed, leaves the backup as
+// it was.
 bool WriteInputBackup()
 {
-    return files::CopyWholeFile(kWorkingDatabase, kBackupDatabase, files::Link::Replace);
+    QString copy;
+    do {
+        copy = files::TemporaryNameOf(kBackupDatabase);
+    } while (QFileInfo(copy).exists() || QFileInfo(copy).isSymLink());
+    if (CopyWorkingDatabase(copy) != CopyOutcome::Copied) return false;
+    if (files::ReplaceWith(copy, kBackupDatabase, false)) return true;
+    QFile::remove(copy);
+    return false;
 }
 
 void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }

@@ -23,7 +23,6 @@
 #include "common/Hooks.h"
 #include "common/Probe.h"
 #include "database/RawSqlite.h"
-#include "report/ReportDriver.h"
 
 #include <chrono>
 #include <memory>
@@ -477,10 +476,10 @@ TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
         }
         if (writing) {
             int waits = 0;
-            const testenv::HookFor held(SetProjectHeldHook, ProjectHeldHook([&] {
+            const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
                 // The save met the held file: the other program finishes its write.
-                if (++waits == 1) other.Commit();
-            }));
+                if (isHeld && ++waits == 1) other.Commit();
+            });
             ui::ScriptedServices& s = testenv::ResetScript();
             s.saveFiles.push_back(archive);
             SaveProject();
@@ -520,7 +519,7 @@ TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
     const QByteArray saved = ReadFile(archive);
     const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
 
-    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(300));
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(300));
     AnotherProgram other(Holding::Exclusively);
     ui::ScriptedServices& s = testenv::ResetScript();
     bool busyAtMessage = true;

@@ -7,7 +7,9 @@
 #include "common/Hooks.h"
 #include "common/FullDisk.h"
 #include "common/LockHolder.h"
+#include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
+#include "platform/Database.h"
 #include "platform/DataGrid.h"
 #include "platform/FileIdentity.h"
 #include "platform/SafeFile.h"
@@ -30,7 +32,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <sys/inotify.h>
@@ -611,6 +615,65 @@ TEST_F(Lifecycle, FailedBackupOpensNothing)
     EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
     EXPECT_TRUE(forms::LoadedForms().empty());
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
+}
+
+// The working file as the engine reads it: its check and every table.
+struct DatabaseContents {
+    QString check;
+    std::map<QString, QString> tables;
+    bool operator==(const DatabaseContents&) const = default;
+};
+
+DatabaseContents ContentsOf(const QString& path)
+{
+    rawdb::File file(path);
+    DatabaseContents contents;
+    const std::vector<QStringList> check = file.Query(QStringLiteral("PRAGMA integrity_check"));
+    contents.check = check.empty() ? QString() : check.front().join('|');
+    if (contents.check == QStringLiteral("text:ok")) contents.tables = file.Dump();
+    return contents;
+}
+
+// Another program midway through a large write, its first pages already in
+// the working file: the screen's backup is what is committed, read through
+// the engine's locks once the other program lets go, so a cancel puts back
+// a sound project equal to the committed one. Held beyond the wait limit,
+// the screen does not open and says the database cannot be reached; the
+// project is as the other program leaves it.
+TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
+{
+    const DatabaseContents committed = ContentsOf(kWorkingDatabase);
+    ASSERT_EQ(committed.check, QStringLiteral("text:ok"));
+    {
+        testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
+        ASSERT_TRUE(other.Holding());
+        ASSERT_NE(testenv::FileHash(kWorkingDatabase), untouched) << "the write has not reached the file";
+        int waits = 0;
+        const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
+            // The screen met the held file: the other program gives up its write.
+            if (isHeld && ++waits == 1) other.LetGo();
+        });
+        frm節点座標1* s = Open();
+        ASSERT_NE(s, nullptr);
+        EXPECT_GT(waits, 0);
+        s->cmdCancel_Click();
+    }
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+    EXPECT_EQ(ContentsOf(kWorkingDatabase), committed);
+    EXPECT_FALSE(QFile::exists(kBackupDatabase));
+
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
+    ASSERT_TRUE(other.Holding());
+    testenv::ResetScript();
+    Program().ScreenCode = ScreenNodeCoordinates;
+    EXPECT_FALSE(StartInputForm());
+    EXPECT_TRUE(Program().CurrentInputForm.isNull());
+    EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
+    EXPECT_FALSE(QFile::exists(kBackupDatabase));
+    EXPECT_EQ(menuShown, 0);
+    other.LetGo();
+    EXPECT_EQ(ContentsOf(kWorkingDatabase), committed);
 }
 
 TEST_F(Lifecycle, CodeWithoutAScreenTakesNoCopy)
