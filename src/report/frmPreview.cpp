@@ -897,15 +897,30 @@ void frmPreview::cmdPreviewInfoSetUp_Click() { AfterCommand(ChangeDisplayContent
 
 report::BuildOutcome frmPreview::ChangeDisplayContents()
 {
+    // The dialog lists the load cases of the file as it is now, through a
+    // connection opened anew as a build reads it: another project may have
+    // been put over the file since the document was built. The document
+    // shown keeps its own count unless a build follows.
+    const int16_t shownCases = Program().LoadCaseCount;
+    try {
+        FollowTheWorkingDatabase();
+        ReadLoadCaseCount(Program().LoadCaseCount);
+    } catch (const std::exception&) {
+        // Held or unreadable: the build that follows says so.
+    }
     {
         frmPreviewInfoSetUp dialog(this);
         RunPreviewInfoDialog(dialog);
     }
     const QString mode = ScreenMode();
-    if (Program().PreviewInfo.Confirmed != -1 || mode.isEmpty()) return report::BuildOutcome::Succeeded;
-    SaveViewState();
-    const report::BuildOutcome built = MakePreviewDocument(mode);
-    RestoreViewState();
+    report::BuildOutcome built = report::BuildOutcome::Succeeded;
+    if (Program().PreviewInfo.Confirmed == -1 && !mode.isEmpty()) {
+        SaveViewState();
+        built = MakePreviewDocument(mode);
+        RestoreViewState();
+    }
+    if (built != report::BuildOutcome::Succeeded || Program().PreviewInfo.Confirmed != -1 || mode.isEmpty())
+        Program().LoadCaseCount = shownCases;
     return built;
 }
 

@@ -140,6 +140,14 @@ QString FileHash(const QString& path)
     return QString::fromLatin1(QCryptographicHash::hash(ReadFile(path), QCryptographicHash::Sha256).toHex());
 }
 
+QString DatabasePagesHash(const QString& path)
+{
+    QByteArray bytes = ReadFile(path);
+    for (const qsizetype at : {qsizetype(24), qsizetype(92)})
+        if (bytes.size() >= at + 4) bytes.replace(at, 4, QByteArray(4, '\0'));
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
 QString SettingsFilePath() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/ZELKOVA/ZELKOVA.conf"); }
 
 QString SettingOnDisk(const QString& key)

@@ -534,8 +534,9 @@ TEST(ReportBesideAnotherProgram, TheLayoutModeLeftWhileTheFileIsHeldStays)
 }
 
 // Another project put over the file, with three cases where the first had
-// two: once a build has shown it, the display-contents dialog lists its
-// three cases, and in the layout mode the case chosen goes up to its third.
+// two: the display-contents dialog first opened after it lists its three
+// cases, read from the file as it is now, and in the layout mode the case
+// chosen goes up to its third.
 TEST(ReportBesideAnotherProgram, TheCaseCountFollowsTheProjectPutOverTheFile)
 {
     testenv::ReportProjectSetup other = reporttest::ProjectOfCases(3);
@@ -555,7 +556,6 @@ TEST(ReportBesideAnotherProgram, TheCaseCountFollowsTheProjectPutOverTheFile)
     EXPECT_EQ(lines, 2);
     ASSERT_TRUE(QFile::remove(kWorkingDatabase));
     ASSERT_TRUE(QFile::copy(otherDir + u'/' + kWorkingDatabase, kWorkingDatabase));
-    p.w()->cmdPreviewInfoSetUp->click();
     p.w()->cmdPreviewInfoSetUp->click();
     EXPECT_EQ(lines, 3);
 
