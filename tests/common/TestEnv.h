@@ -33,8 +33,9 @@ bool WriteFile(const QString& path, const QByteArray& bytes);
 // SHA-256 of a file, hex.
 QString FileHash(const QString& path);
 // The hash of a database file's pages, its header's change marks (the change
-// counter and the number it is valid for) left out: a copy made through the
-// engine's backup carries every page of the file, those marks moved on.
+// counter, the schema's, and the number the first is valid for) left out: a
+// copy made through the engine's backup carries every page of the file, those
+// marks moved on.
 QString DatabasePagesHash(const QString& path);
 // The settings file of this test ("ZELKOVA/ZELKOVA.conf" in its settings folder).
 QString SettingsFilePath();

@@ -143,7 +143,7 @@ QString FileHash(const QString& path)
 QString DatabasePagesHash(const QString& path)
 {
     QByteArray bytes = ReadFile(path);
-    for (const qsizetype at : {qsizetype(24), qsizetype(92)})
+    for (const qsizetype at : {qsizetype(24), qsizetype(40), qsizetype(92)})
         if (bytes.size() >= at + 4) bytes.replace(at, 4, QByteArray(4, '\0'));
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }

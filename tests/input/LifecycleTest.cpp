@@ -54,7 +54,7 @@ protected:
         AddNodes(3);
         Program().WarnOnCancel = false;
         reg::SaveSetting("Public", "AnalyzeFinish", "True");
-        untouched = testenv::FileHash(kWorkingDatabase);
+        untouched = testenv::DatabasePagesHash(kWorkingDatabase);
         testenv::ResetScript();
     }
     frm節点座標1* Open()
@@ -85,7 +85,7 @@ protected:
         EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(message)});
         EXPECT_EQ(testenv::Script().beeps, 1);
         EXPECT_FALSE(QFile::exists(kBackupDatabase));
-        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+        EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
         EXPECT_EQ(menuShown, 0);
     }
 
@@ -94,7 +94,7 @@ protected:
     testenv::HookFor<std::function<void()>> mainMenu{SetShowMainMenuHandler, [this] { ++menuShown; }};
 };
 
-TEST_F(Lifecycle, OpeningTakesAByteCopyAndRegisterKeepsTheEdits)
+TEST_F(Lifecycle, OpeningTakesACopyAndRegisterKeepsTheEdits)
 {
     QFile stale(kBackupDatabase);
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
@@ -102,7 +102,7 @@ TEST_F(Lifecycle, OpeningTakesAByteCopyAndRegisterKeepsTheEdits)
     stale.close();
 
     frm節点座標1* s = Open();
-    EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);
     EXPECT_TRUE(s->IsLoaded());
     EXPECT_TRUE(s->isVisible());
     EXPECT_EQ(Program().InputTableName, "節点座標1");
@@ -147,7 +147,7 @@ TEST_F(Lifecycle, OpeningMarksTheResultsStaleOnDiskAndCancelPutsTheFlagBack)
             s->cmdCancel_Click();
             EXPECT_EQ(AnalyzeFinishOnDisk(), was) << e.name;
             EXPECT_EQ(AnalyzeFinish(), before ? before : "<absent>") << e.name;
-            EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched) << e.name;
+            EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched) << e.name;
         }
     }
 
@@ -223,7 +223,7 @@ TEST_F(Lifecycle, TheScreenOpensWhenTheSettingsFileIsALinkToAFileNotMadeYet)
                                              files::IdentityOf(".")->Text().toUtf8() + "\n");
     AddNode(s, "4");
     s->cmdCancel_Click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     EXPECT_EQ(AnalyzeFinish(), "<absent>");
     EXPECT_EQ(AnalyzeFinishOnDisk(), "<absent>");
     EXPECT_EQ(QFileInfo(testenv::SettingsFilePath()).symLinkTarget(), target);
@@ -297,7 +297,7 @@ TEST_F(Lifecycle, ACancelDoesNotWaitForTheSettingsFile)
     testenv::LockYielder other(QFileInfo(testenv::SettingsFilePath()).path());
     ASSERT_TRUE(other.Holding());
     s->cmdCancel_Click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     EXPECT_EQ(AnalyzeFinish(), "True");
     EXPECT_EQ(AnalyzeFinishOnDisk(), "False");
 
@@ -439,22 +439,22 @@ TEST_F(Lifecycle, TheBackupNeedsNothingOutsideTheWorkingFolder)
                 in.emplace(folderName + row.toLatin1());
                 ASSERT_TRUE(in->Entered());
             }
-            const QString before = testenv::FileHash(kWorkingDatabase);
+            const QString before = testenv::DatabasePagesHash(kWorkingDatabase);
             testenv::ResetScript();
             Program().ScreenCode = ScreenNodeCoordinates;
             ASSERT_TRUE(StartInputForm());
             auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
             ASSERT_NE(s, nullptr);
             EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
-            EXPECT_EQ(testenv::FileHash(kBackupDatabase), before);
+            EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), before);
             EXPECT_EQ(testenv::FilesIn(), QStringList({kWorkingDatabase, kBackupDatabase}));
             // A refresh ("上書き保存") writes the backup the same way.
             AddNode(s, "99");
             ASSERT_TRUE(RefreshInputBackup());
-            const QString refreshed = testenv::FileHash(kWorkingDatabase);
-            EXPECT_EQ(testenv::FileHash(kBackupDatabase), refreshed);
+            const QString refreshed = testenv::DatabasePagesHash(kWorkingDatabase);
+            EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), refreshed);
             s->cmdCancel_Click();
-            EXPECT_EQ(testenv::FileHash(kWorkingDatabase), refreshed);
+            EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), refreshed);
             EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
             if (kind == Temporary::Missing) EXPECT_FALSE(QFileInfo::exists(temporary));
             else EXPECT_TRUE(QDir(temporary).isEmpty());
@@ -479,12 +479,12 @@ TEST_F(Lifecycle, ABackupNameThatIsALinkIsReplacedNotWrittenThrough)
         frm節点座標1* s = Open();
         ASSERT_NE(s, nullptr);
         EXPECT_FALSE(QFileInfo(kBackupDatabase).isSymLink());
-        EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
+        EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);
         AddNode(s, "4");
         s->cmdCancel_Click();
         EXPECT_FALSE(QFileInfo(kWorkingDatabase).isSymLink());
         EXPECT_TRUE(QFileInfo(kWorkingDatabase).isFile());
-        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+        EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
         EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
         EXPECT_EQ(testenv::FileHash(outside + QStringLiteral("/notes.txt")), notes);
         EXPECT_EQ(testenv::FilesIn(outside), QStringList{QStringLiteral("notes.txt")});
@@ -517,17 +517,17 @@ TEST_F(Lifecycle, RegisterWithoutAnEditStillMarksResultsStale)
     s->Cmd登録_Click();
     EXPECT_EQ(AnalyzeFinish(), "False");
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
 }
 
-TEST_F(Lifecycle, CancelGivesBackTheDatabaseByteForByte)
+TEST_F(Lifecycle, CancelGivesBackTheDatabasePageForPage)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
     s->MoveRecord("F");
-    ASSERT_NE(testenv::FileHash(kWorkingDatabase), untouched);
+    ASSERT_NE(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     s->cmdCancel_Click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
     EXPECT_EQ(AnalyzeFinish(), "True");
     EXPECT_EQ(menuShown, 1);
@@ -542,7 +542,7 @@ TEST_F(Lifecycle, CloseBoxCancelsInsideItsOwnClosingRequest)
     s->close();
     EXPECT_FALSE(s->IsLoaded());
     EXPECT_FALSE(s->isVisible());
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
     EXPECT_EQ(AnalyzeFinish(), "True");
     EXPECT_EQ(menuShown, 1);
@@ -626,7 +626,8 @@ struct DatabaseContents {
 
 DatabaseContents ContentsOf(const QString& path)
 {
-    rawdb::File file(path);
+    // Writable: a journal the other program left is rolled back first.
+    rawdb::File file(path, true);
     DatabaseContents contents;
     const std::vector<QStringList> check = file.Query(QStringLiteral("PRAGMA integrity_check"));
     contents.check = check.empty() ? QString() : check.front().join('|');
@@ -647,7 +648,7 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     {
         testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
         ASSERT_TRUE(other.Holding());
-        ASSERT_NE(testenv::FileHash(kWorkingDatabase), untouched) << "the write has not reached the file";
+        ASSERT_NE(testenv::DatabasePagesHash(kWorkingDatabase), untouched) << "the write has not reached the file";
         int waits = 0;
         const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
             // The screen met the held file: the other program gives up its write.
@@ -666,6 +667,7 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
     ASSERT_TRUE(other.Holding());
     testenv::ResetScript();
+    menuShown = 0;
     Program().ScreenCode = ScreenNodeCoordinates;
     EXPECT_FALSE(StartInputForm());
     EXPECT_TRUE(Program().CurrentInputForm.isNull());
@@ -691,7 +693,7 @@ TEST_F(Lifecycle, FailedRestoreKeepsBothFilesAndStillShowsTheMenu)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
-    const QString edited = testenv::FileHash(kWorkingDatabase);
+    const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
     // Something holds the working name so that the copy cannot take it.
     s->ScreenDatabase.reset();
     const QString moved = QStringLiteral("held.mdb");
@@ -701,8 +703,8 @@ TEST_F(Lifecycle, FailedRestoreKeepsBothFilesAndStillShowsTheMenu)
     ASSERT_TRUE(QDir().mkpath(kWorkingDatabase + "/inside"));
     EndInputForm(true);
     EXPECT_TRUE(QFile::exists(kBackupDatabase));
-    EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
-    EXPECT_EQ(testenv::FileHash(moved), edited);
+    EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(moved), edited);
     EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
     EXPECT_EQ(menuShown, 1);
     // The edits are still in the working file: the results stay stale.
@@ -726,10 +728,10 @@ TEST_F(Lifecycle, CancelWithoutABackupLeavesTheWorkingFileAlone)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
-    const QString edited = testenv::FileHash(kWorkingDatabase);
+    const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
     ASSERT_TRUE(QFile::remove(kBackupDatabase));
     s->cmdCancel_Click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), edited);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), edited);
     EXPECT_EQ(menuShown, 1);
     EXPECT_EQ(AnalyzeFinish(), "False");
 }
@@ -738,12 +740,12 @@ TEST_F(Lifecycle, ScreenGoneByNeitherPathMarksStaleAndTouchesNoFile)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
-    const QString edited = testenv::FileHash(kWorkingDatabase);
+    const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
     s->Unload();   // the session ends
     EXPECT_FALSE(s->IsLoaded());
     EXPECT_EQ(AnalyzeFinish(), "False");
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), edited);
-    EXPECT_EQ(testenv::FileHash(kBackupDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), edited);
+    EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);
     EXPECT_EQ(menuShown, 0);
     EXPECT_FALSE(s->ScreenDatabase);
 }
