@@ -626,12 +626,16 @@ struct DatabaseContents {
 
 DatabaseContents ContentsOf(const QString& path)
 {
-    // Writable: a journal the other program left is rolled back first.
-    rawdb::File file(path, true);
     DatabaseContents contents;
-    const std::vector<QStringList> check = file.Query(QStringLiteral("PRAGMA integrity_check"));
-    contents.check = check.empty() ? QString() : check.front().join('|');
-    if (contents.check == QStringLiteral("text:ok")) contents.tables = file.Dump();
+    try {
+        // Writable: a journal the other program left is rolled back first.
+        rawdb::File file(path, true);
+        const std::vector<QStringList> check = file.Query(QStringLiteral("PRAGMA integrity_check"));
+        contents.check = check.empty() ? QString() : check.front().join('|');
+        if (contents.check == QStringLiteral("text:ok")) contents.tables = file.Dump();
+    } catch (const std::exception& e) {
+        contents.check = QString::fromUtf8(e.what());   // not even readable
+    }
     return contents;
 }
 

@@ -513,20 +513,20 @@ TEST(LoadCombinationMenu, Item13OpensLikeAnInputScreenAndCancelChangesNothing)
     StoreBasicData(3);
     reg::SaveSetting("Public", "AnalyzeFinish", "True");
     testenv::ResetScript();
-    const QString before = testenv::FileHash(kWorkingDatabase);
+    const QString before = testenv::DatabasePagesHash(kWorkingDatabase);
 
     RunMenuCommand(ScreenDesignLoadCombinations);
     auto* w = dynamic_cast<frm01荷重組合せ*>(Program().CurrentInputForm.data());
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->IsLoaded());
     EXPECT_FALSE(MainMenuLoaded());
-    EXPECT_EQ(testenv::FileHash(kBackupDatabase), before);
+    EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), before);
     EXPECT_EQ(Lines(w->List荷重ケース), (QStringList{"Case 1：　", "Case 2：　", "Case 3：　"}));
-    EXPECT_NE(testenv::FileHash(kWorkingDatabase), before);   // the case rows were matched
+    EXPECT_NE(testenv::DatabasePagesHash(kWorkingDatabase), before);   // the case rows were matched
     EXPECT_TRUE(testenv::Script().messages.isEmpty());
 
     w->Cmd中止->click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), before);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), before);
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
     ASSERT_TRUE(MainMenuLoaded());
     EXPECT_EQ(MainMenuForm().lstInputMenu->item(12)->checkState(), Qt::Unchecked);
@@ -548,15 +548,15 @@ TEST(LoadCombinationMenu, CancelAfterASaveKeepsTheSave)
     w->Text荷重組合せ名->setText("常時");
     w->Cmd組合せ登録->click();
     w->Cmd上書き保存->click();
-    const QString saved = testenv::FileHash(kWorkingDatabase);
-    EXPECT_EQ(testenv::FileHash(kBackupDatabase), saved);
+    const QString saved = testenv::DatabasePagesHash(kWorkingDatabase);
+    EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), saved);
 
     // A later edit, saved no more, goes with the cancel.
     w->cmdAssemNew->click();
     w->Text荷重組合せ名->setText("地震時");
     w->Cmd組合せ登録->click();
     w->Cmd中止->click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), saved);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), saved);
     EXPECT_EQ(TableRows().last(), "101|常時|長期|0|1|0|1|0|1|0|1|101");
     ASSERT_TRUE(MainMenuLoaded());
     EXPECT_EQ(MainMenuForm().lstInputMenu->item(12)->checkState(), Qt::Checked);
@@ -570,7 +570,7 @@ TEST(LoadCombinationMenu, ProbeDispatchOpensAndClosesTheWindow)
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(dir);
     StoreProject();
-    const QString before = testenv::FileHash(kWorkingDatabase);
+    const QString before = testenv::DatabasePagesHash(kWorkingDatabase);
     QDir::setCurrent(cwd);
 
     const QStringList out = testenv::RunProbe(dir, {"dispatch:10233", "dump"});
@@ -581,7 +581,7 @@ TEST(LoadCombinationMenu, ProbeDispatchOpensAndClosesTheWindow)
     EXPECT_EQ(testenv::Value(out, "menu"), "loaded");
     EXPECT_EQ(testenv::Value(out, "enabled"), "1");
     EXPECT_FALSE(QFile::exists(dir + "/ZelkovaMT.mdb"));
-    EXPECT_EQ(testenv::FileHash(dir + "/Zelkova.mdb"), before);
+    EXPECT_EQ(testenv::DatabasePagesHash(dir + "/Zelkova.mdb"), before);
 }
 
 // A picture of the window with data, where ZELKOVA_SCREENSHOTS points.

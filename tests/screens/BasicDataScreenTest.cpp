@@ -338,7 +338,7 @@ TEST_F(Conversion, FailureRollsBackAndRestoresTheScreen)
 
 TEST_F(Conversion, CancelAfterAConversionRestoresEveryTable)
 {
-    const QString untouched = testenv::FileHash(kWorkingDatabase);
+    const QString untouched = testenv::DatabasePagesHash(kWorkingDatabase);
     reg::SaveSetting("Public", "AnalyzeFinish", "True");
     reg::Sync();
     auto onDisk = [] { return testenv::SettingOnDisk("AnalyzeFinish"); };
@@ -346,7 +346,7 @@ TEST_F(Conversion, CancelAfterAConversionRestoresEveryTable)
     Convert("9.80665");
     EXPECT_EQ(onDisk(), "False");
     s->cmdCancel_Click();
-    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), untouched);
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
     EXPECT_EQ(reg::GetSetting("Public", "AnalyzeFinish"), "False");   // written when confirmed
     EXPECT_EQ(onDisk(), "False");
     EXPECT_EQ(menuShown, 1);
