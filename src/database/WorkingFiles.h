@@ -78,6 +78,7 @@ enum class CopyOutcome {
 // what another program has committed, never a write it has under way. While
 // another program holds the file so that it cannot be read, the copy is
 // tried again in one dao::HeldFileWait (its limit, its handler between
-// tries), as every statement waits for a held file. Anything but Copied
-// leaves no `target`.
+// tries), as every statement waits for a held file. The copy is not synced:
+// whoever puts it in place syncs it (files::ReplaceWith does). Anything but
+// Copied leaves no `target`.
 CopyOutcome CopyWorkingDatabase(const QString& target);
