@@ -83,7 +83,7 @@ int Settled(int rc)
     const int primary = rc & 0xFF;
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         rt::Raise(rt::ErrDatabaseInUse, InUseText(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
-    if (primary == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, QString::fromUtf8(sqlite3_errmsg(db)));
+    if (primary == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, detail);
     rt::Raise(rt::ErrDatabaseIO, detail);
 }
 

@@ -6,55 +6,16 @@
 
 #include "platform/Runtime.h"
 
+#include "common/Hooks.h"
+
 #include <QFile>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <functional>
-#include <utility>
 
 namespace {
 
 const QString kFile = QStringLiteral("begin.mdb");
-
-// The default file layer with its sleep watched: SQLite sleeps there while a
-// connection waits for another one that holds the file, so that a test can
-// let the other one go as the wait begins, not after a guessed time.
-// Connections opened while it lives use it.
-class SleepWatch {
-public:
-    SleepWatch()
-    {
-        real_ = sqlite3_vfs_find(nullptr);
-        vfs_ = *real_;
-        vfs_.zName = "sleep-watch";
-        vfs_.xSleep = &Sleep;
-        watch_ = this;
-        sqlite3_vfs_register(&vfs_, 1);
-    }
-    ~SleepWatch()
-    {
-        sqlite3_vfs_unregister(&vfs_);
-        watch_ = nullptr;
-    }
-    SleepWatch(const SleepWatch&) = delete;
-    SleepWatch& operator=(const SleepWatch&) = delete;
-
-    std::function<void()> onSleep;
-    int sleeps = 0;
-
-private:
-    static int Sleep(sqlite3_vfs*, int microseconds)
-    {
-        ++watch_->sleeps;
-        if (watch_->onSleep) std::exchange(watch_->onSleep, nullptr)();
-        return watch_->real_->xSleep(watch_->real_, microseconds);
-    }
-
-    static inline SleepWatch* watch_ = nullptr;
-    sqlite3_vfs* real_ = nullptr;
-    sqlite3_vfs vfs_{};
-};
 
 // Another connection to the file, holding it as another program does.
 class OtherConnection {
@@ -122,7 +83,6 @@ TEST(TransactionBegin, HeldIsAnAnswerAndTheWaitStaysInForceAfterIt)
         {"exclusive beside a write", Other::Writes, Hold::Exclusive, false},
         {"exclusive beside an exclusive hold", Other::Exclusive, Hold::Exclusive, false},
     };
-    SleepWatch watch;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         dao::DatabasePtr db = NewFile();
@@ -135,12 +95,16 @@ TEST(TransactionBegin, HeldIsAnAnswerAndTheWaitStaysInForceAfterIt)
         }
         OtherConnection writer;
         ASSERT_TRUE(Begin(writer, Other::Writes));
-        watch.sleeps = 0;
-        watch.onSleep = [&writer] { writer.Exec("ROLLBACK"); };
-        EXPECT_NO_THROW(db->BeginTrans());
-        EXPECT_GT(watch.sleeps, 0);
+        int waits = 0;
+        {
+            // The writer lets go as the wait for it begins, not after a guessed time.
+            const testenv::HookFor<dao::HeldFileHandler> letGo(dao::SetHeldFileHandler, [&](bool held) {
+                if (held && waits++ == 0) writer.Exec("ROLLBACK");
+            });
+            EXPECT_NO_THROW(db->BeginTrans());
+        }
+        EXPECT_GT(waits, 0);
         if (db->InTransaction()) db->Rollback();
-        watch.onSleep = nullptr;
         db->Close();
     }
 }
@@ -163,7 +127,7 @@ TEST(TransactionBegin, AnotherReasonIsAFailureThatNamesIt)
             db->TryBegin(hold);
             ADD_FAILURE() << "TryBegin did not raise";
         } catch (const rt::Error& e) {
-            EXPECT_EQ(e.number(), rt::ErrDatabaseIO);
+            EXPECT_EQ(e.number(), rt::ErrNotADatabase);
             EXPECT_TRUE(e.description().contains(QString::fromUtf8(sqlite3_errstr(SQLITE_NOTADB))))
                 << e.description().toStdString();
         }
