@@ -905,8 +905,18 @@ report::BuildOutcome frmPreview::ChangeDisplayContents()
     try {
         FollowTheWorkingDatabase();
         ReadLoadCaseCount(Program().LoadCaseCount);
+    } catch (const rt::Error& e) {
+        Program().LoadCaseCount = shownCases;
+        // Held: the dialog would list cases the file may no longer have, and
+        // its build would wait for the file a second time.
+        if (e.number() == rt::ErrDatabaseInUse) {
+            forms::EndBusyPointers();
+            report::ShowDatabaseInUseMessage();
+            return report::BuildOutcome::DatabaseInUse;
+        }
+        // Unreadable: the build that follows says so.
     } catch (const std::exception&) {
-        // Held or unreadable: the build that follows says so.
+        Program().LoadCaseCount = shownCases;
     }
     {
         frmPreviewInfoSetUp dialog(this);

@@ -621,3 +621,40 @@ TEST(ReportBesideAnotherProgram, APlacementStoredAfterAProjectWasCopiedOverTheFi
         QApplication::processEvents();
     }
 }
+
+// The display-contents dialog beside another program's exclusive hold: the
+// case count cannot be read, so the dialog does not open on a count the file
+// may no longer have; the in-use message shows once, after one wait, and the
+// document shown stays with its own count.
+TEST(ReportBesideAnotherProgram, TheContentsDialogBesideAHeldFileSaysItIsInUse)
+{
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    int dialogs = 0;
+    const testenv::HookFor<std::function<void(frmPreviewInfoSetUp&)>> dialog(
+        SetPreviewInfoDialogRunner, [&dialogs](frmPreviewInfoSetUp& d) {
+            ++dialogs;
+            Contents(false)(d);
+        });
+    ASSERT_TRUE(p.Open());
+    ASSERT_EQ(dialogs, 1);
+    const int pages = p.w()->vsp->PageCount();
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Exclusive);
+    ASSERT_TRUE(other.Holding());
+    int waits = 0;
+    const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&](bool held) {
+        forms::ShowWaitForHeldFile(held);
+        if (!held) ++waits;
+    });
+    testenv::ResetScript();
+    p.w()->cmdPreviewInfoSetUp->click();
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(waits, 1);
+    EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+    EXPECT_FALSE(testenv::Script().busy);
+    EXPECT_EQ(Program().LoadCaseCount, 2);
+    EXPECT_EQ(p.w()->vsp->PageCount(), pages);
+    other.LetGo();
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
+}
