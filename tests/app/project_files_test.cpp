@@ -4,6 +4,7 @@
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
 #include "platform/Database.h"
+#include "platform/FileIdentity.h"
 #include "platform/LzhTestTools.h"
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 using rt::Variant;
 using namespace lzhtest;
@@ -467,8 +469,9 @@ TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
         SCOPED_TRACE(NameOf(holding));
         const QString archive = arch + QStringLiteral("/%1.lzh").arg(int(holding));
         const QString before = testenv::FileHash(kWorkingDatabase);
-        struct stat original {}, after {};
-        ASSERT_EQ(stat("Zelkova.mdb", &original), 0);
+        // The held file stays the one the other program has open.
+        const std::optional<files::FileIdentity> heldFile = files::IdentityOf(kWorkingDatabase);
+        ASSERT_TRUE(heldFile);
         AnotherProgram other(holding);
         const bool writing = holding != Holding::Reading;
         if (writing) {
@@ -497,8 +500,7 @@ TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
         EXPECT_TRUE(IsProjectDatabase(saved));
         EXPECT_EQ(rawdb::File(saved).Dump(), rawdb::File(kWorkingDatabase).Dump());
         EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
-        ASSERT_EQ(stat("Zelkova.mdb", &after), 0);
-        EXPECT_EQ(after.st_ino, original.st_ino);
+        EXPECT_EQ(files::IdentityOf(kWorkingDatabase), heldFile);
     }
 }
 
