@@ -17,7 +17,6 @@
 #include <QFileInfo>
 #include <QLabel>
 
-#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <optional>
@@ -51,18 +50,6 @@ bool FileIsOpen(const QString& path)
         if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
     }
     return false;
-}
-
-// The connection's count of the commits other connections made to its file
-// (it moves on with each); none when it cannot be read.
-std::optional<qint64> DataVersion(sqlite3* db)
-{
-    sqlite3_stmt* st = nullptr;
-    std::optional<qint64> version;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int64(st, 0);
-    sqlite3_finalize(st);
-    return version;
 }
 
 void ShowProjectFileMessage(const QString& text)
@@ -118,19 +105,26 @@ QString SaveInUseText()
                           "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
-// Adds to the archive `path` a copy of the working database read through
-// the engine's locks, never the file as it lies on disk, where another
-// program may be midway through a write; a file held so waits as every
-// command does. The message of a failure, or none; after a failure the
-// archive is as it was.
+// Adds to the archive `path` a compacted copy of the working database read
+// through the engine's locks, never the file as it lies on disk, where
+// another program may be midway through a write; a file held so waits as
+// every command does. The copy then takes the file's place, as a compaction
+// would, when no connection of this program has the file open, no other
+// copy of the program compacts here, and no other program had the file
+// (WorkingDatabaseCopy::TakeTheFilesPlace). The message of a failure, or
+// none; after a failure the archive is as it was.
 std::optional<QString> ArchiveWorkingDatabase(const QString& path)
 {
-    const QString copy = UnusedTemporaryName(kSavingPrefix);
-    const CopyOutcome copied = CopyWorkingDatabase(copy);
-    if (copied == CopyOutcome::InUse) return SaveInUseText();
-    if (copied != CopyOutcome::Copied) return SaveFailureText(lzh::Status::CannotOpen);
-    const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copy);
-    QFile::remove(copy);
+    const bool mayCompact = !FileIsOpen(kWorkingDatabase);
+    const QString copyName = UnusedTemporaryName(kSavingPrefix);
+    WorkingDatabaseCopy copy(copyName, WorkingDatabaseCopy::Form::Compacted, WorkingDatabaseCopy::WhenHeld::Wait);
+    if (copy.Outcome() == CopyOutcome::InUse) return SaveInUseText();
+    if (copy.Outcome() != CopyOutcome::Copied) return SaveFailureText(lzh::Status::CannotOpen);
+    const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copyName);
+    if (mayCompact) {
+        if (const CompactionLock lock; lock.Held()) copy.TakeTheFilesPlace();
+    }
+    QFile::remove(copyName);
     if (status != lzh::Status::Ok) return SaveFailureText(status);
     return std::nullopt;
 }
@@ -193,27 +187,11 @@ void CompactWorkingDatabase()
     // Only a file this compaction has just written may replace the database.
     if (QFileInfo::exists(kCompactDatabase) && !QFile::remove(kCompactDatabase)) return;
     if (!QFileInfo::exists(kWorkingDatabase) || FileIsOpen(kWorkingDatabase)) return;
-
-    sqlite3* db = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db, SQLITE_OPEN_READWRITE,
-                              nullptr) == SQLITE_OK;
-    if (ok) {
-        // A file another program holds is not compacted now: the window
-        // thread does not wait for it.
-        sqlite3_busy_timeout(db, 0);
-        const std::optional<qint64> before = DataVersion(db);
-        const QByteArray sql = "VACUUM INTO '" + QFile::encodeName(kCompactDatabase).replace('\'', "''") + "'";
-        ok = before && sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        // The copy takes the file's place only while no other program reads
-        // or writes the file, and with all it committed: work of theirs
-        // would go on in a file no longer the project's, or be lost.
-        ok = ok && sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK
-             && DataVersion(db) == before;
-    }
-    // The compacted file takes the old one's place with its permissions.
-    ok = ok && QFileInfo(kCompactDatabase).size() > 0 && ReplaceWorkingDatabase(kCompactDatabase, true);
-    if (db) sqlite3_close(db);
-    if (!ok) QFile::remove(kCompactDatabase);
+    // A file another program holds is not compacted now: the window thread
+    // does not wait for it.
+    WorkingDatabaseCopy compacted(kCompactDatabase, WorkingDatabaseCopy::Form::Compacted,
+                                  WorkingDatabaseCopy::WhenHeld::GiveUp);
+    if (!compacted.TakeTheFilesPlace()) QFile::remove(kCompactDatabase);
 }
 
 void OpenProject()
@@ -312,7 +290,6 @@ void SaveProject()
     {
         MenuBusy busy;
         CloseSharedData();
-        CompactWorkingDatabase();
         failure = ArchiveWorkingDatabase(path);
     }
     // The hourglass is gone before the message shows.

@@ -7,12 +7,14 @@
 
 #include <QString>
 
-// The main menu's open and save commands. The save archives a copy of the
-// working database read through the database engine's locks; while another
-// program holds the file so that it cannot be read, it waits under the
-// hourglass, the windows repainting, up to the wait limit every command
-// keeps for a held file (dao::HeldFileWaitLimit), and then says the
-// database is in use, the archive left as it was.
+// The main menu's open and save commands. The save archives a compacted
+// copy of the working database read through the database engine's locks,
+// which then takes the file's place as CompactWorkingDatabase's would, when
+// nothing else has the file; while another program holds the file so that
+// it cannot be read, it waits under the hourglass, the windows repainting,
+// up to the wait limit every command keeps for a held file
+// (dao::HeldFileWaitLimit), and then says the database is in use, the
+// archive left as it was.
 void OpenProject();
 void SaveProject();
 

@@ -142,41 +142,102 @@ int CopyOnce(sqlite3* source, const QString& target)
     return rc;
 }
 
+// One try at rebuilding the database of `source` into the new file
+// `target` without its free space, in one read transaction of the source:
+// the engine's answer.
+int CompactOnce(sqlite3* source, const QString& target)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(source, "VACUUM INTO ?1", -1, &st, nullptr);
+    const QByteArray name = QFile::encodeName(target);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(source);
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// The connection's count of the commits other connections made to its file
+// (it moves on with each); none when it cannot be read.
+std::optional<qint64> DataVersion(sqlite3* db)
+{
+    sqlite3_stmt* st = nullptr;
+    std::optional<qint64> version;
+    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        version = sqlite3_column_int64(st, 0);
+    sqlite3_finalize(st);
+    return version;
+}
+
 }  // namespace
 
-CopyOutcome CopyWorkingDatabase(const QString& target)
+WorkingDatabaseCopy::WorkingDatabaseCopy(const QString& target, Form form, WhenHeld whenHeld) : target_(target)
 {
-    if (!QFileInfo(kWorkingDatabase).isFile()) return CopyOutcome::Failed;
-    sqlite3* db = nullptr;
+    if (!QFileInfo(kWorkingDatabase).isFile()) return;
     // Read and write, so that a journal a crashed writer left is rolled back
     // before the copy reads the file.
-    if (sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr)
         != SQLITE_OK) {
-        sqlite3_close(db);
-        return CopyOutcome::Failed;
+        Close();
+        return;
     }
     // The engine never waits here: the loop does, between whole tries, as
     // every statement waits for a held file.
-    sqlite3_busy_timeout(db, 0);
-    CopyOutcome outcome = CopyOutcome::Failed;
+    sqlite3_busy_timeout(db_, 0);
     std::optional<dao::HeldFileWait> wait;
     for (;;) {
-        const int rc = CopyOnce(db, target) & 0xFF;
+        // Read before the copy: a commit between the two only makes the copy
+        // look older than it is. Without it the copy never takes the place.
+        readVersion_ = DataVersion(db_);
+        const int rc = (form == Form::Pages ? CopyOnce(db_, target) : CompactOnce(db_, target)) & 0xFF;
         if (rc == SQLITE_OK) {
-            outcome = CopyOutcome::Copied;
+            outcome_ = CopyOutcome::Copied;
             break;
         }
         RemoveWithSideFiles(target);
         if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
+        metHeldFile_ = true;
+        if (whenHeld == WhenHeld::GiveUp) {
+            outcome_ = CopyOutcome::InUse;
+            break;
+        }
         if (!wait) wait.emplace();
         if (!wait->Continue()) {
-            outcome = CopyOutcome::InUse;
+            outcome_ = CopyOutcome::InUse;
             break;
         }
     }
     wait.reset();
-    if (sqlite3_close(db) != SQLITE_OK) outcome = CopyOutcome::Failed;
-    if (outcome == CopyOutcome::Copied && !QFileInfo(target).isFile()) outcome = CopyOutcome::Failed;
-    if (outcome != CopyOutcome::Copied) RemoveWithSideFiles(target);
-    return outcome;
+    if (outcome_ == CopyOutcome::Copied && !QFileInfo(target).isFile()) outcome_ = CopyOutcome::Failed;
+    if (outcome_ != CopyOutcome::Copied) {
+        RemoveWithSideFiles(target);
+        Close();
+    }
+}
+
+WorkingDatabaseCopy::~WorkingDatabaseCopy()
+{
+    Close();
+}
+
+void WorkingDatabaseCopy::Close()
+{
+    // Ends a transaction still open: its lock goes with it.
+    sqlite3_close(db_);
+    db_ = nullptr;
+}
+
+bool WorkingDatabaseCopy::TakeTheFilesPlace()
+{
+    const bool placed = outcome_ == CopyOutcome::Copied && !metHeldFile_ && db_ && readVersion_ &&
+                        QFileInfo(target_).size() > 0 &&
+                        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
+                        DataVersion(db_) == readVersion_ && ReplaceWorkingDatabase(target_, true);
+    Close();
+    return placed;
+}
+
+CopyOutcome CopyWorkingDatabase(const QString& target)
+{
+    return WorkingDatabaseCopy(target, WorkingDatabaseCopy::Form::Pages, WorkingDatabaseCopy::WhenHeld::Wait)
+        .Outcome();
 }

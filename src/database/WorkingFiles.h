@@ -6,6 +6,10 @@
 
 #include <QString>
 
+#include <optional>
+
+struct sqlite3;
+
 inline const QString kWorkingDatabase = QStringLiteral("Zelkova.mdb");
 inline const QString kBackupDatabase = QStringLiteral("ZelkovaMT.mdb");
 inline const QString kCompactDatabase = QStringLiteral("Zelkova2.mdb");
@@ -82,3 +86,43 @@ enum class CopyOutcome {
 // whoever puts it in place syncs it (files::ReplaceWith does). Anything but
 // Copied leaves no `target`.
 CopyOutcome CopyWorkingDatabase(const QString& target);
+
+// A copy of "Zelkova.mdb" made as CopyWorkingDatabase makes one, with the
+// connection it was read through kept open, so that the copy may then take
+// the file's place when nothing else has been committed to it since.
+class WorkingDatabaseCopy {
+public:
+    enum class Form {
+        Pages,      // page for page
+        Compacted,  // rebuilt without the space the file holds free
+    };
+    enum class WhenHeld {
+        Wait,    // tries again in one dao::HeldFileWait
+        GiveUp,  // at once: the outcome is InUse
+    };
+    WorkingDatabaseCopy(const QString& target, Form form, WhenHeld whenHeld);
+    // Closes the connection; the copy stays for its owner to remove.
+    ~WorkingDatabaseCopy();
+    WorkingDatabaseCopy(const WorkingDatabaseCopy&) = delete;
+    WorkingDatabaseCopy& operator=(const WorkingDatabaseCopy&) = delete;
+
+    CopyOutcome Outcome() const { return outcome_; }
+    // Puts the copy in place of "Zelkova.mdb" (ReplaceWorkingDatabase, with
+    // the file's permissions), but only under an exclusive hold of the file
+    // taken without waiting, when no other connection has committed to it
+    // since the copy was read, and when no try of the copy found the file
+    // held (the program that held it may have it open still): work of
+    // another program would otherwise go on in a file no longer the
+    // project's, or be lost. The connection is closed then. False, and the
+    // file and the copy as they were, otherwise.
+    bool TakeTheFilesPlace();
+
+private:
+    void Close();
+
+    QString target_;
+    sqlite3* db_ = nullptr;
+    std::optional<qint64> readVersion_;
+    CopyOutcome outcome_ = CopyOutcome::Failed;
+    bool metHeldFile_ = false;
+};

@@ -611,6 +611,67 @@ TEST(ProjectFiles, CompactionLeavesTheFilesOfOneThatRuns)
     EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
 }
 
+// A compacted copy takes the working database's place only while nothing
+// else has the file, nothing was committed to it since the copy was read,
+// and the copy never found it held: the other program's work stays in the
+// project's file, the one it has open.
+TEST(ProjectFiles, ACompactedCopyTakesThePlaceOnlyOfAFileNoOneHadSince)
+{
+    enum class Meanwhile { Nothing, AnotherProgramCommits, AnotherProgramReads, AnotherProgramWroteDuringTheCopy };
+    const char* const kNames[] = {"nothing else", "another program commits", "another program reads",
+                                  "another program wrote during the copy"};
+    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::AnotherProgramCommits,
+                                      Meanwhile::AnotherProgramReads, Meanwhile::AnotherProgramWroteDuringTheCopy}) {
+        SCOPED_TRACE(kNames[int(meanwhile)]);
+        const QString dir = MakeProject(QStringLiteral("w%1").arg(int(meanwhile)), QStringLiteral("圧縮"), 30);
+        const testenv::InFolder in(dir);
+        {
+            auto db = dao::Database::Open(kWorkingDatabase);
+            db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+            for (int i = 0; i < 100; ++i) db->Execute(QStringLiteral("INSERT INTO junk VALUES (hex(randomblob(2000)))"));
+            db->Execute(QStringLiteral("DROP TABLE junk"));
+            db->Close();
+        }
+        const qint64 before = QFileInfo(kWorkingDatabase).size();
+        const std::optional<files::FileIdentity> file = files::IdentityOf(kWorkingDatabase);
+        const QString copyName = UnusedTemporaryName(kSavingPrefix);
+
+        // A write under way as the copy begins, committed while it waits.
+        std::optional<AnotherProgram> writer;
+        if (meanwhile == Meanwhile::AnotherProgramWroteDuringTheCopy) writer.emplace(Holding::Writing);
+        int waits = 0;
+        const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
+            if (isHeld && ++waits == 1 && writer) writer->Commit();
+        });
+        WorkingDatabaseCopy copy(copyName, WorkingDatabaseCopy::Form::Compacted, WorkingDatabaseCopy::WhenHeld::Wait);
+        ASSERT_EQ(copy.Outcome(), CopyOutcome::Copied);
+        EXPECT_EQ(waits > 0, bool(writer));
+        if (!writer) {
+            EXPECT_LT(QFileInfo(copyName).size(), before / 2);
+        }
+
+        rawdb::File other(kWorkingDatabase, true);
+        if (meanwhile == Meanwhile::AnotherProgramCommits)
+            other.Exec(QStringLiteral("UPDATE \"基本データ\" SET \"工事名\" = '書き換えた工事'"));
+        if (meanwhile == Meanwhile::AnotherProgramReads) {
+            other.Exec(QStringLiteral("BEGIN"));
+            other.Query(QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
+        }
+        const bool placed = copy.TakeTheFilesPlace();
+        if (meanwhile == Meanwhile::AnotherProgramReads) other.Exec(QStringLiteral("COMMIT"));
+
+        EXPECT_EQ(placed, meanwhile == Meanwhile::Nothing);
+        EXPECT_EQ(files::IdentityOf(kWorkingDatabase) == file, !placed);
+        EXPECT_EQ(QFileInfo::exists(copyName), !placed);
+        EXPECT_EQ(IntegrityCheck(kWorkingDatabase), QStringLiteral("ok"));
+        const QString name = meanwhile == Meanwhile::AnotherProgramCommits      ? QStringLiteral("書き換えた工事")
+                             : meanwhile == Meanwhile::AnotherProgramWroteDuringTheCopy ? QStringLiteral("書き換え中の工事")
+                                                                                   : QStringLiteral("圧縮");
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Query(QStringLiteral("SELECT \"工事名\" FROM \"基本データ\"")),
+                  std::vector<QStringList>{{QStringLiteral("text:") + name}});
+    }
+}
+
 TEST(ProjectFiles, GetProjectFolderFallsBackToTheFolderBesideTheWorkingFolder)
 {
     const QString work = testenv::MakeDir(QStringLiteral("w"));
