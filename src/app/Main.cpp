@@ -119,15 +119,16 @@ bool OfferToOpenHeldDatabaseAgain()
 
 // The copy an input screen keeps of the database, left behind when the
 // program ended while the screen was open: the user decides whether it comes
-// back.
-void OfferBackupOfACrashedInputScreen()
+// back. False where the user chose to end the program rather than wait for
+// another program that holds the working database.
+bool OfferBackupOfACrashedInputScreen()
 {
-    if (!QFileInfo(kBackupDatabase).isFile()) return;
+    if (!QFileInfo(kBackupDatabase).isFile()) return true;
     // A copy cut short (the program ended while the screen was opening) can
     // give nothing back, and the database was not edited yet.
     if (!IsProjectDatabase(kBackupDatabase)) {
         QFile::remove(kBackupDatabase);
-        return;
+        return true;
     }
     ui::Beep();
     Program().MsgResult = ui::MsgBox(QStringLiteral("前回、入力画面の編集中にプログラムが終了しました。\r\n"
@@ -135,12 +136,21 @@ void OfferBackupOfACrashedInputScreen()
                                                     "[いいえ]を選択すると、編集途中のデータをそのまま使います。"),
                                      ui::Buttons::YesNo | ui::Icon::Question, AppTitle);
     if (Program().MsgResult == ui::Answer::Yes) {
-        if (!ReplaceWorkingDatabase(kBackupDatabase, true)) ShowDatabaseAccessMessage();
-        return;
+        for (;;) {
+            switch (WriteIntoWorkingDatabase(kBackupDatabase)) {
+            case WorkingFileOutcome::Done: return true;
+            case WorkingFileOutcome::Failed: ShowDatabaseAccessMessage(); return true;
+            // The copy stays for the next start where the user ends here.
+            case WorkingFileOutcome::InUse:
+                if (!OfferToOpenHeldDatabaseAgain()) return false;
+                break;
+            }
+        }
     }
     // The edits stay; results computed before them no longer fit the model.
     resultsflag::StoreStale();
     if (!QFile::remove(kBackupDatabase)) ShowDatabaseAccessMessage();
+    return true;
 }
 
 // The working folder and the settings folder are named by text throughout
@@ -223,7 +233,7 @@ bool Main()
     if (!ClaimWorkingFolder()) return false;
     RemoveLeftoverTemporaries();
     files::RemoveLeftoverPrintFiles();
-    OfferBackupOfACrashedInputScreen();
+    if (!OfferBackupOfACrashedInputScreen()) return false;
 
     // A link to a file that is gone counts as a file that cannot be opened.
     const QFileInfo working(kWorkingDatabase);

@@ -53,6 +53,26 @@ void ShowEmptyProject(frmMainmenu& menu)
 
 namespace {
 
+MenuProjectRecord MenuProjectShown(const frmMainmenu& menu)
+{
+    MenuProjectRecord shown{menu.lblConstructionName->text(), menu.lblnote->text(), menu.lblDesign->text(),
+                            menu.lblUnit->text(), {}};
+    for (int i = 0; i < menu.lstInputMenu->count(); ++i)
+        shown.marked.push_back(menu.lstInputMenu->item(i)->checkState() == Qt::Checked);
+    return shown;
+}
+
+void ShowMenuProject(frmMainmenu& menu, const MenuProjectRecord& shown)
+{
+    menu.lblConstructionName->setText(shown.name);
+    menu.lblnote->setText(shown.note);
+    menu.lblDesign->setText(shown.designer);
+    menu.lblUnit->setText(shown.unit);
+    for (int i = 0; i < menu.lstInputMenu->count(); ++i)
+        menu.lstInputMenu->item(i)->setCheckState(size_t(i) < shown.marked.size() && shown.marked[size_t(i)] ? Qt::Checked
+                                                                                                         : Qt::Unchecked);
+}
+
 void RestoreMenu(frmMainmenu& menu)
 {
     menu.SetBusyPointer(false);
@@ -188,8 +208,9 @@ void RefreshMainMenu()
     };
 
     // The basic data: a file that cannot be read shows as an empty project.
-    // A file another program holds is not damaged: the message asks to
-    // close it there.
+    // A file another program holds is not damaged: it holds the project the
+    // menu showed last, which it shows again with its results as they were,
+    // and the message asks to close the file there.
     bool readable = true;
     bool inUse = false;
     auto noteFailure = [&inUse] {
@@ -224,14 +245,19 @@ void RefreshMainMenu()
 
     for (int i = 0; i < menu.lstInputMenu->count(); ++i) menu.lstInputMenu->item(i)->setCheckState(Qt::Unchecked);
 
-    auto showFailure = [&inUse] {
-        if (inUse) ShowDatabaseAccessMessage();
+    auto fail = [&] {
+        if (inUse) {
+            CloseSharedData();
+            ShowMenuProject(menu, Program().MenuProject.value_or(MenuProjectRecord{kNoProjectName, {}, {}, QStringLiteral("SI"), {}}));
+        } else if (!readable) {
+            ShowEmptyProject(menu);
+        }
+        finish();
+        if (inUse) ShowDatabaseInUseMessage(QStringLiteral("メインメニューの表示を更新できません"));
         else ShowDamagedDatabaseMessage();
     };
     if (!readable) {
-        ShowEmptyProject(menu);
-        finish();
-        showFailure();
+        fail();
         return;
     }
 
@@ -243,11 +269,11 @@ void RefreshMainMenu()
         }
     } catch (...) {
         noteFailure();
-        finish();
-        showFailure();
+        fail();
         return;
     }
     CloseSharedData();
+    Program().MenuProject = MenuProjectShown(menu);
     finish();
 }
 

@@ -39,19 +39,6 @@ QString DefaultProjectFolder()
     return QDir::cleanPath(QDir::current().absoluteFilePath(kDefaultProjectFolder));
 }
 
-// True while this process holds the file open (any connection to it).
-bool FileIsOpen(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty()) return false;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    if (!fds.exists()) return true;  // cannot tell: assume it is in use
-    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
-        if (QFile::symLinkTarget(fds.filePath(fd)) == canonical) return true;
-    }
-    return false;
-}
-
 void ShowProjectFileMessage(const QString& text)
 {
     ui::Beep();
@@ -97,33 +84,32 @@ QString SaveFailureText(lzh::Status status)
     }
 }
 
-// A save that another program kept from the working database.
-QString SaveInUseText()
+// An open or a save that another program kept from the working database:
+// `head` says which.
+QString InUseText(const QString& head)
 {
-    return QStringLiteral("工事データを保存できませんでした。\r\n"
-                          "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
-                          "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+    return head + QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
+                                 "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
-// Adds to the archive `path` a compacted copy of the working database read
+// Compacts the working database in place, as housekeeping that another
+// program's hold skips, and adds to the archive `path` a copy of it read
 // through the engine's locks, never the file as it lies on disk, where
-// another program may be midway through a write; a file held so waits as
-// every command does. The copy then takes the file's place, as a compaction
-// would, when no connection of this program has the file open, no other
-// copy of the program compacts here, and no other program had the file
-// (WorkingDatabaseCopy::TakeTheFilesPlace). The message of a failure, or
-// none; after a failure the archive is as it was.
+// another program may be midway through a write: a file held so waits as
+// every command does. The copy is compacted as it is read where the file
+// itself could not be. The message of a failure, or none; after a failure
+// the archive is as it was.
 std::optional<QString> ArchiveWorkingDatabase(const QString& path)
 {
-    const bool mayCompact = !FileIsOpen(kWorkingDatabase);
+    const bool compacted = CompactWorkingDatabaseInPlace() == WorkingFileOutcome::Done;
     const QString copyName = UnusedTemporaryName(kSavingPrefix);
-    WorkingDatabaseCopy copy(copyName, WorkingDatabaseCopy::Form::Compacted, WorkingDatabaseCopy::WhenHeld::Wait);
-    if (copy.Outcome() == CopyOutcome::InUse) return SaveInUseText();
-    if (copy.Outcome() != CopyOutcome::Copied) return SaveFailureText(lzh::Status::CannotOpen);
+    WorkingFileOutcome copied = CopyWorkingDatabase(copyName, compacted ? CopyForm::Pages : CopyForm::Compacted);
+    // A file the engine cannot rebuild (a table of a module it lacks) is
+    // archived as it is.
+    if (copied == WorkingFileOutcome::Failed && !compacted) copied = CopyWorkingDatabase(copyName, CopyForm::Pages);
+    if (copied == WorkingFileOutcome::InUse) return InUseText(QStringLiteral("工事データを保存できませんでした。\r\n"));
+    if (copied != WorkingFileOutcome::Done) return SaveFailureText(lzh::Status::CannotOpen);
     const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copyName);
-    if (mayCompact) {
-        if (const CompactionLock lock; lock.Held()) copy.TakeTheFilesPlace();
-    }
     QFile::remove(copyName);
     if (status != lzh::Status::Ok) return SaveFailureText(status);
     return std::nullopt;
@@ -180,18 +166,7 @@ void ChangeToFolder(const QString& path)
 
 void CompactWorkingDatabase()
 {
-    // Another copy of the program working here may be compacting: its
-    // "Zelkova2.mdb" is left alone, and so is the database it compacts.
-    const CompactionLock lock(5000);
-    if (lock.HeldElsewhere()) return;
-    // Only a file this compaction has just written may replace the database.
-    if (QFileInfo::exists(kCompactDatabase) && !QFile::remove(kCompactDatabase)) return;
-    if (!QFileInfo::exists(kWorkingDatabase) || FileIsOpen(kWorkingDatabase)) return;
-    // A file another program holds is not compacted now: the window thread
-    // does not wait for it.
-    WorkingDatabaseCopy compacted(kCompactDatabase, WorkingDatabaseCopy::Form::Compacted,
-                                  WorkingDatabaseCopy::WhenHeld::GiveUp);
-    if (!compacted.TakeTheFilesPlace()) QFile::remove(kCompactDatabase);
+    CompactWorkingDatabaseInPlace();
 }
 
 void OpenProject()
@@ -237,14 +212,24 @@ void OpenProject()
     }
     // The results of the project before are not those of the one opened: the
     // flag says so on disk before the database is replaced.
-    if (status == lzh::Status::Ok && !MarkResultsStaleOrRefuse(QStringLiteral("工事データを読み込めません"))) {
+    resultsflag::Replaced flagBefore;
+    if (status == lzh::Status::Ok && !MarkResultsStaleOrRefuse(QStringLiteral("工事データを読み込めません"), &flagBefore)) {
         QFile::remove(opening);
         return;
     }
-    if (status == lzh::Status::Ok && !ReplaceWorkingDatabase(opening, true)) status = lzh::Status::WriteError;
-    if (status != lzh::Status::Ok) {
+    const WorkingFileOutcome written =
+        status == lzh::Status::Ok ? WriteIntoWorkingDatabase(opening) : WorkingFileOutcome::Failed;
+    if (written != WorkingFileOutcome::Done) {
         QFile::remove(opening);
-        ShowProjectFileMessage(OpenFailureText(status));
+        // The file holds the project before, as its results: the flag is
+        // put back, unless another copy stored one since.
+        resultsflag::PutBack(flagBefore);
+        reg::SyncIfFree();
+        if (written == WorkingFileOutcome::InUse) {
+            ShowProjectFileMessage(InUseText(QStringLiteral("工事データを読み込めませんでした。\r\n")));
+            return;
+        }
+        ShowProjectFileMessage(OpenFailureText(status == lzh::Status::Ok ? lzh::Status::WriteError : status));
         return;
     }
 
@@ -256,6 +241,7 @@ void OpenProject()
     } catch (...) {
         CloseSharedData();
     }
+    Program().MenuProject.reset();
     RefreshMainMenu();
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"), path);
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), name);

@@ -7,14 +7,15 @@
 
 #include <QString>
 
-// The main menu's open and save commands. The save archives a compacted
-// copy of the working database read through the database engine's locks,
-// which then takes the file's place as CompactWorkingDatabase's would, when
-// nothing else has the file; while another program holds the file so that
-// it cannot be read, it waits under the hourglass, the windows repainting,
-// up to the wait limit every command keeps for a held file
-// (dao::HeldFileWaitLimit), and then says the database is in use, the
-// archive left as it was.
+// The main menu's open and save commands. The save compacts the working
+// database as CompactWorkingDatabase does and archives a copy of it read
+// through the database engine's locks (compacted as it is read where the
+// file itself could not be); the open writes the archive's database into the
+// working one (WriteIntoWorkingDatabase). While another program holds the
+// file so that they cannot go on, they wait under the hourglass, the windows
+// repainting, up to the wait limit every command keeps for a held file
+// (dao::HeldFileWaitLimit), and then say the database is in use: the archive
+// and the project are as they were.
 void OpenProject();
 void SaveProject();
 
@@ -33,10 +34,8 @@ lzh::Status RunLhaCommand(const QString& archive, const QString& command,
 // Makes `path` the current folder; a failure is ignored.
 void ChangeToFolder(const QString& path);
 
-// Compacts "Zelkova.mdb" through "Zelkova2.mdb". Returns normally in every
-// case; when any connection to the working database is open, or anything
-// fails, or another program holds the file so that it cannot be read, the
-// working database stays as it was, at once. While another copy of the
-// program compacts in the same folder (it holds the CompactionLock) this one
-// waits a few seconds for it, then leaves the database as it is.
+// Compacts "Zelkova.mdb" in place (CompactWorkingDatabaseInPlace), as the
+// report's close does. Housekeeping: returns normally in every case, at once
+// and without a message where another program holds the file; the database
+// then stays as it was.
 void CompactWorkingDatabase();

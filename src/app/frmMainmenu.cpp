@@ -356,18 +356,27 @@ void frmMainmenu::cmdClear_Click()
     SetBusyPointer(true);
     CloseSharedData();
     bool made = true;
+    bool inUse = false;
     try {
         int16_t mode = 0;
         MakeDatabase(mode);
+    } catch (const rt::Error& e) {
+        made = false;
+        inUse = e.number() == rt::ErrDatabaseInUse;
+        CloseSharedData();
     } catch (...) {
         made = false;
         CloseSharedData();
     }
-    // A clear that failed has left the old project in place: the menu shows it.
-    RefreshMainMenu();
-    if (!made) {
-        SetBusyPointer(false);
-        ShowDatabaseAccessMessage();
+    SetBusyPointer(false);
+    // A clear that failed has left the old project in place: the menu shows
+    // it; one another program's hold kept from the file says so.
+    if (inUse) {
+        ShowDatabaseInUseMessage(QStringLiteral("クリアできません"));
+    } else {
+        if (made) Program().MenuProject.reset();
+        RefreshMainMenu();
+        if (!made) ShowDatabaseAccessMessage();
     }
     SetBusyPointer(false);
     SetEnabledState(true);

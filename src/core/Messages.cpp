@@ -19,6 +19,19 @@ void ShowDatabaseAccessMessage()
                            ui::Icon::Exclamation, AppTitle);
 }
 
+QString DatabaseInUseMessage(const QString& cannot, const QString& then)
+{
+    return QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、%1。\r\n%2")
+        .arg(cannot, then);
+}
+
+void ShowDatabaseInUseMessage(const QString& cannot)
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(DatabaseInUseMessage(cannot), ui::Icon::Exclamation, AppTitle);
+}
+
 void ShowDamagedDatabaseMessage()
 {
     ui::Beep();

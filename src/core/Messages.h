@@ -8,9 +8,18 @@ QString NoCurrentResultsMessage();
 
 // "データベースにアクセスできません。" with its two advice lines, exclamation
 // icon, OK; the answer goes to MsgResult. No beep precedes it, and no
-// hourglass stays over it. It is also the message for a project database
-// another program holds, which its advice covers.
+// hourglass stays over it. The input screens' message for a project database
+// they cannot read or write, another program's hold included, which its
+// advice covers.
 void ShowDatabaseAccessMessage();
+
+// The text that says another program uses the project database so that
+// `cannot` ("プレビューを作成できません"), and what the user may do then: by
+// default close the database there and run the command again.
+QString DatabaseInUseMessage(const QString& cannot,
+                             const QString& then = QStringLiteral("そのプログラムでデータベースを閉じてから、もう一度実行して下さい。"));
+// That text with its beep, exclamation icon, OK; no hourglass stays over it.
+void ShowDatabaseInUseMessage(const QString& cannot);
 
 // The main menu's message for a partly damaged database, with its beep.
 void ShowDamagedDatabaseMessage();

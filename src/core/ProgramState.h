@@ -6,6 +6,7 @@
 
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
+#include "platform/FolderLock.h"
 #include "platform/Database.h"
 
 #include <QPointer>
@@ -13,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace forms { class Form; }
@@ -59,6 +61,12 @@ struct ReportHeaderRecord {
     QString ProjectName;   // always 50 characters
     QString Designer;
     QString Remarks;
+};
+
+// The main menu's labels of a project and the marks of its input items.
+struct MenuProjectRecord {
+    QString name, note, designer, unit;
+    std::vector<bool> marked;
 };
 
 // The display contents of the results report, kept in the file "pif".
@@ -108,6 +116,10 @@ struct ProgramState {
     bool UnitIsSI = false;
     bool WarnOnCancel = false;
     ReportHeaderRecord ReportHeader;
+    // The project as the main menu last read it from the working database,
+    // shown again where a later read finds the file held by another program;
+    // none until a read succeeds, nor once another project is put in place.
+    std::optional<MenuProjectRecord> MenuProject;
     // Set while the open screen's backup copy, taken when it opened, is in
     // place: only that copy may ever replace the working file. A copy left by
     // an earlier session, or a window opened without one, touches no file.

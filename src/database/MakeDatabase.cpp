@@ -84,7 +84,8 @@ void AddResultsRecordTable()
 }
 
 // The create pass builds the whole new database under a temporary name and
-// renames it over the old file: a pass that ends early leaves the old file.
+// writes it into the working file in one transaction: a pass that ends early
+// leaves the old database.
 void CreatePass()
 {
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QString());
@@ -107,8 +108,12 @@ void CreatePass()
         AddResultsRecordTable();
         MakeDbConnection->CommitTrans();
         CloseDatabase(MakeDbConnection);
-        if (!ReplaceWorkingDatabase(building, false))
-            rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を置き換えられません。").arg(kWorkingDatabase));
+        switch (WriteIntoWorkingDatabase(building)) {
+        case WorkingFileOutcome::Done: break;
+        case WorkingFileOutcome::InUse: rt::Raise(rt::ErrDatabaseInUse, dao::InUseText(kWorkingDatabase));
+        case WorkingFileOutcome::Failed:
+            rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を書き換えられません。").arg(kWorkingDatabase));
+        }
     } catch (...) {
         try { CloseDatabase(MakeDbConnection); } catch (...) { MakeDbConnection.reset(); }
         QFile::remove(building);

@@ -18,12 +18,14 @@ namespace schema { struct DefaultRows; }
 // empty.
 //
 // Each pass changes the file whole or not at all: the upgrade pass in one
-// transaction, the create pass by building the new file under another name
-// and renaming it over the old one. Shows no message. A failure (a file that
-// cannot be deleted or replaced, a database that cannot be created or opened,
-// a table or row that cannot be written) raises rt::Error to the caller with
-// the file as it was and no connection left open; the settings and the
-// preview file the create pass resets stay reset.
+// transaction, the create pass by building the new database under another
+// name and writing it into the working file (WriteIntoWorkingDatabase).
+// Shows no message. A failure (a file that cannot be deleted or written, a
+// database that cannot be created or opened, a table or row that cannot be
+// written, ErrDatabaseInUse where another program holds the file past the
+// wait limit) raises rt::Error to the caller with the file as it was and no
+// connection left open; the settings and the preview file the create pass
+// resets stay reset.
 void MakeDatabaseFile(int16_t& mode);
 
 // True for a grade table of ours without a row (one left empty by a pass that

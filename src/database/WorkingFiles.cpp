@@ -95,19 +95,10 @@ void RemoveLeftoverTemporaries()
             IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name))
             QFile::remove(name);
 
-    // A compaction ended by a crash; one that runs now holds its lock.
-    if (const CompactionLock lock; lock.Held())
-        for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(kCompactDatabase + ending);
+    for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(kCompactDatabase + ending);
 
     // A print lives no longer than the program that runs it.
     if (QFileInfo(kPrintDocumentFile).isFile()) QFile::remove(kPrintDocumentFile);
-}
-
-bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions)
-{
-    const QString journal = kWorkingDatabase + QStringLiteral("-journal");
-    return files::ReplaceWith(source, kWorkingDatabase, keepPermissions,
-                              [&journal] { return !QFileInfo(journal).exists() || QFile::remove(journal); });
 }
 
 namespace {
@@ -117,127 +108,213 @@ void RemoveWithSideFiles(const QString& path)
     for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(path + ending);
 }
 
-// One try at copying the database of `source` into the new file `target`,
-// page by page, in one read transaction of the source: the engine's answer.
-int CopyOnce(sqlite3* source, const QString& target)
+bool IsHeld(int rc)
 {
-    sqlite3* copy = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(target).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                             nullptr);
-    // A file no one else knows yet: it needs no journal, and no sync of its
-    // own; whoever puts it in place syncs it then.
-    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    const int primary = rc & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A connection to the database file `path` that has read nothing yet and
+// never waits by itself: the callers wait between tries, as every statement
+// waits for a held file. Read and write, so that a journal a crashed writer
+// left is rolled back before anything is read. The engine's own temporary
+// data (the rebuilt copy of a compaction) stays in memory, so that nothing
+// is written outside the working folder. Null when the file cannot be opened.
+sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK
+        || sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, 0);
+    return db;
+}
+
+// The first column of the first row of `sql`, as an integer, and the
+// engine's answer.
+int QueryInteger(sqlite3* db, const char* sql, qint64* value)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
-        if (!backup) {
-            rc = sqlite3_errcode(copy);
-        } else {
-            rc = sqlite3_backup_step(backup, -1);
-            const int finished = sqlite3_backup_finish(backup);
-            rc = rc == SQLITE_DONE ? finished : rc;
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            *value = sqlite3_column_int64(st, 0);
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_ERROR;
         }
     }
-    if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_OK) rc = SQLITE_ERROR;
+    sqlite3_finalize(st);
     return rc;
 }
 
-// One try at rebuilding the database of `source` into the new file
-// `target` without its free space, in one read transaction of the source:
-// the engine's answer.
-int CompactOnce(sqlite3* source, const QString& target)
+// Copies every page of the database of `from` into that of `into`, in one
+// transaction of `into` and one read transaction of `from`; while another
+// program holds either so that the copy cannot go on, tried again in one
+// dao::HeldFileWait. The engine's answer: SQLITE_DONE once the copy is
+// committed; otherwise `into` is as it was.
+int CopyPages(sqlite3* into, sqlite3* from)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
+    if (!backup) return sqlite3_errcode(into);
+    std::optional<dao::HeldFileWait> wait;
+    int rc = SQLITE_OK;
+    for (;;) {
+        // A try the held file stopped goes on where it stopped; one whose
+        // source another program changed meanwhile begins again.
+        rc = sqlite3_backup_step(backup, -1);
+        if (!IsHeld(rc)) break;
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) break;
+    }
+    wait.reset();
+    // Rolls back a write into `into` that was not completed.
+    const int finished = sqlite3_backup_finish(backup);
+    return rc == SQLITE_DONE && finished != SQLITE_OK ? finished : rc;
+}
+
+// Rebuilds the database of `from` into the new file `target` without its
+// free space, in one read transaction of `from`, with the page size the
+// connection asks for; tried again while another program holds `from`, in
+// one dao::HeldFileWait. The engine's answer.
+int CopyCompacted(sqlite3* from, const QString& target)
 {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(source, "VACUUM INTO ?1", -1, &st, nullptr);
+    int rc = sqlite3_prepare_v2(from, "VACUUM INTO ?1", -1, &st, nullptr);
     const QByteArray name = QFile::encodeName(target);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(source);
+    std::optional<dao::HeldFileWait> wait;
+    while (rc == SQLITE_OK) {
+        rc = sqlite3_step(st) == SQLITE_DONE ? SQLITE_OK : sqlite3_errcode(from);
+        if (!IsHeld(rc)) break;
+        sqlite3_reset(st);
+        RemoveWithSideFiles(target);
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) break;
+        rc = SQLITE_OK;
+    }
     sqlite3_finalize(st);
     return rc;
 }
 
-// The connection's count of the commits other connections made to its file
-// (it moves on with each); none when it cannot be read.
-std::optional<qint64> DataVersion(sqlite3* db)
+WorkingFileOutcome OutcomeOf(int rc)
 {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return WorkingFileOutcome::Done;
+    return IsHeld(rc) ? WorkingFileOutcome::InUse : WorkingFileOutcome::Failed;
+}
+
+// Puts `source` in place of a working file that is missing, or that the
+// engine cannot read as a database, in one rename once it is synced. Side
+// files of the old name go first: the engine would read them into the new
+// file. The old file's permissions stay.
+bool ReplaceWholeWorkingFile(const QString& source)
+{
+    return files::ReplaceWith(source, kWorkingDatabase, true, [] {
+        for (const QString& ending : kSideFileEndings) {
+            const QString side = kWorkingDatabase + ending;
+            if (QFileInfo(side).exists() && !QFile::remove(side)) return false;
+        }
+        return true;
+    });
+}
+
+// The database `source` as WriteIntoWorkingDatabase writes it: in the
+// rollback journal's mode, so that the working file keeps its own (the
+// engine marks a file it writes in WAL mode as such). Null when it cannot
+// be opened so.
+sqlite3* OpenSource(const QString& source)
+{
+    sqlite3* db = OpenConnection(source);
+    if (!db) return nullptr;
     sqlite3_stmt* st = nullptr;
-    std::optional<qint64> version;
-    if (sqlite3_prepare_v2(db, "PRAGMA data_version", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-        version = sqlite3_column_int64(st, 0);
+    bool ok = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
+    const bool wal = ok && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
     sqlite3_finalize(st);
-    return version;
+    if (ok && wal) ok = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
 }
 
 }  // namespace
 
-WorkingDatabaseCopy::WorkingDatabaseCopy(const QString& target, Form form, WhenHeld whenHeld) : target_(target)
+WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form)
 {
-    if (!QFileInfo(kWorkingDatabase).isFile()) return;
-    // Read and write, so that a journal a crashed writer left is rolled back
-    // before the copy reads the file.
-    if (sqlite3_open_v2(QFile::encodeName(kWorkingDatabase).constData(), &db_, SQLITE_OPEN_READWRITE, nullptr)
-        != SQLITE_OK) {
-        Close();
-        return;
+    if (!QFileInfo(kWorkingDatabase).isFile()) return WorkingFileOutcome::Failed;
+    sqlite3* working = OpenConnection(kWorkingDatabase);
+    if (!working) return WorkingFileOutcome::Failed;
+    int rc = SQLITE_CANTOPEN;
+    if (form == CopyForm::Compacted) {
+        rc = CopyCompacted(working, target);
+    } else if (sqlite3* copy = OpenConnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
+        // A file no one else knows yet: it needs no journal, and no sync of
+        // its own; whoever keeps it syncs it.
+        rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = CopyPages(copy, working);
+        if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_DONE) rc = SQLITE_ERROR;
     }
-    // The engine never waits here: the loop does, between whole tries, as
-    // every statement waits for a held file.
-    sqlite3_busy_timeout(db_, 0);
-    std::optional<dao::HeldFileWait> wait;
-    for (;;) {
-        // Read before the copy: a commit between the two only makes the copy
-        // look older than it is. Without it the copy never takes the place.
-        readVersion_ = DataVersion(db_);
-        const int rc = (form == Form::Pages ? CopyOnce(db_, target) : CompactOnce(db_, target)) & 0xFF;
-        if (rc == SQLITE_OK) {
-            outcome_ = CopyOutcome::Copied;
-            break;
-        }
-        RemoveWithSideFiles(target);
-        if (rc != SQLITE_BUSY && rc != SQLITE_LOCKED) break;
-        metHeldFile_ = true;
-        if (whenHeld == WhenHeld::GiveUp) {
-            outcome_ = CopyOutcome::InUse;
-            break;
-        }
-        if (!wait) wait.emplace();
-        if (!wait->Continue()) {
-            outcome_ = CopyOutcome::InUse;
-            break;
+    sqlite3_close(working);
+    WorkingFileOutcome outcome = OutcomeOf(rc);
+    if (outcome == WorkingFileOutcome::Done && !QFileInfo(target).isFile()) outcome = WorkingFileOutcome::Failed;
+    if (outcome != WorkingFileOutcome::Done) RemoveWithSideFiles(target);
+    return outcome;
+}
+
+WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
+{
+    sqlite3* from = OpenSource(source);
+    if (!from) return WorkingFileOutcome::Failed;
+    // A link to nothing counts as missing.
+    if (!QFileInfo(kWorkingDatabase).exists()) {
+        sqlite3_close(from);
+        return ReplaceWholeWorkingFile(source) ? WorkingFileOutcome::Done : WorkingFileOutcome::Failed;
+    }
+    sqlite3* working = OpenConnection(kWorkingDatabase);
+    if (!working) {
+        sqlite3_close(from);
+        return WorkingFileOutcome::Failed;
+    }
+    int rc = CopyPages(working, from);
+    QString resized;
+    qint64 workingPageSize = 0, sourcePageSize = 0;
+    // A file in WAL mode takes pages of its own size only: the source is
+    // given that size first.
+    if ((rc & 0xFF) == SQLITE_READONLY && QueryInteger(working, "PRAGMA page_size", &workingPageSize) == SQLITE_OK
+        && QueryInteger(from, "PRAGMA page_size", &sourcePageSize) == SQLITE_OK && workingPageSize != sourcePageSize) {
+        resized = UnusedTemporaryName(kBuildingPrefix);
+        rc = sqlite3_exec(from, QByteArray("PRAGMA page_size = " + QByteArray::number(workingPageSize)).constData(),
+                          nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = CopyCompacted(from, resized);
+        if (sqlite3* copy = rc == SQLITE_OK ? OpenConnection(resized) : nullptr) {
+            rc = CopyPages(working, copy);
+            sqlite3_close(copy);
         }
     }
-    wait.reset();
-    if (outcome_ == CopyOutcome::Copied && !QFileInfo(target).isFile()) outcome_ = CopyOutcome::Failed;
-    if (outcome_ != CopyOutcome::Copied) {
-        RemoveWithSideFiles(target);
-        Close();
-    }
+    sqlite3_close(working);
+    sqlite3_close(from);
+    if (!resized.isEmpty()) RemoveWithSideFiles(resized);
+    const int primary = rc & 0xFF;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return ReplaceWholeWorkingFile(source) ? WorkingFileOutcome::Done : WorkingFileOutcome::Failed;
+    const WorkingFileOutcome outcome = OutcomeOf(rc);
+    if (outcome == WorkingFileOutcome::Done) RemoveWithSideFiles(source);
+    return outcome;
 }
 
-WorkingDatabaseCopy::~WorkingDatabaseCopy()
+WorkingFileOutcome CompactWorkingDatabaseInPlace()
 {
-    Close();
-}
-
-void WorkingDatabaseCopy::Close()
-{
-    // Ends a transaction still open: its lock goes with it.
-    sqlite3_close(db_);
-    db_ = nullptr;
-}
-
-bool WorkingDatabaseCopy::TakeTheFilesPlace()
-{
-    const bool placed = outcome_ == CopyOutcome::Copied && !metHeldFile_ && db_ && readVersion_ &&
-                        QFileInfo(target_).size() > 0 &&
-                        sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK &&
-                        DataVersion(db_) == readVersion_ && ReplaceWorkingDatabase(target_, true);
-    Close();
-    return placed;
-}
-
-CopyOutcome CopyWorkingDatabase(const QString& target)
-{
-    return WorkingDatabaseCopy(target, WorkingDatabaseCopy::Form::Pages, WorkingDatabaseCopy::WhenHeld::Wait)
-        .Outcome();
+    if (!QFileInfo(kWorkingDatabase).isFile()) return WorkingFileOutcome::Failed;
+    sqlite3* working = OpenConnection(kWorkingDatabase);
+    if (!working) return WorkingFileOutcome::Failed;
+    qint64 freePages = 0;
+    int rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
+    if (rc == SQLITE_OK && freePages > 0) rc = sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr);
+    sqlite3_close(working);
+    return OutcomeOf(rc);
 }

@@ -1,17 +1,15 @@
-// The working files, relative names in the working folder, and the ways a
-// working database is replaced without ever leaving half a file.
+// The working files, relative names in the working folder, and the ways the
+// working database is copied, written whole and compacted: only through the
+// database engine, in its transactions, never by putting another file in its
+// place while it may be open.
 #pragma once
-
-#include "platform/FolderLock.h"
 
 #include <QString>
 
-#include <optional>
-
-struct sqlite3;
-
 inline const QString kWorkingDatabase = QStringLiteral("Zelkova.mdb");
 inline const QString kBackupDatabase = QStringLiteral("ZelkovaMT.mdb");
+// The compacted copy that versions before this one made beside the working
+// database; a run ended by a crash may have left it.
 inline const QString kCompactDatabase = QStringLiteral("Zelkova2.mdb");
 
 // The report's and the views' own files, each written whole through the safe
@@ -24,8 +22,9 @@ inline const QString kViewParameterFile = QStringLiteral("vpf");
 inline const QString kPrintDocumentFile = QStringLiteral("DocFile");
 
 // Beginnings of the names of temporary files made in the working folder: an
-// archive's database being opened, a new database being built, the copy of
-// the working database a save archives.
+// archive's database being opened, a new database being built (or one being
+// given the working database's page size), the copy of the working database
+// a save archives.
 inline const QString kOpeningPrefix = QStringLiteral("ZelkovaOpen-");
 inline const QString kBuildingPrefix = QStringLiteral("ZelkovaNew-");
 inline const QString kSavingPrefix = QStringLiteral("ZelkovaSave-");
@@ -46,8 +45,8 @@ bool IsAccessDatabase(const QString& path);
 // working folder, by their exact names: the databases being opened, built or
 // saved
 // (with the database engine's side files and the safe writer's temporary
-// files of their names), the compacted database unless another copy of the
-// program is compacting now, the document of a print, the safe writer's
+// files of their names), the compacted copy "Zelkova2.mdb", the document of
+// a print, the safe writer's
 // temporary files of the files above, and of an input screen's backup being
 // written ("ZelkovaMT.mdb" with the mark, as files::TemporaryNameOf names
 // it). Every temporary name carries the mark files::kTemporaryTag; other
@@ -55,74 +54,48 @@ bool IsAccessDatabase(const QString& path);
 // is left as it is.
 void RemoveLeftoverTemporaries();
 
-// Held by a compaction for as long as it uses "Zelkova2.mdb": the lock on
-// the working folder.
-class CompactionLock : public files::FolderLock {
-public:
-    explicit CompactionLock(int waitMs = 0) : FolderLock(QStringLiteral("."), waitMs) {}
+// What became of a step of a command on the working database.
+enum class WorkingFileOutcome {
+    Done,
+    InUse,     // another program held the file until the wait limit (or at
+               // once, for a step that does not wait)
+    Failed,    // no database to read, or the step could not be completed
 };
 
-// Puts the complete database file `source` in place of "Zelkova.mdb" in one
-// rename, once it is synced to disk. A journal of the old file goes first:
-// played back into the new file it would damage it. With `keepPermissions`
-// the new file gets the old one's permissions. False when anything fails:
-// "Zelkova.mdb" then is as it was, and `source` is still there.
-bool ReplaceWorkingDatabase(const QString& source, bool keepPermissions);
-
-// What became of a copy of the working database.
-enum class CopyOutcome {
-    Copied,
-    InUse,     // another program held the file until the wait limit
-    Failed,    // no database to copy, or the copy could not be written
+// How a copy of the working database is made.
+enum class CopyForm {
+    Pages,      // page for page
+    Compacted,  // rebuilt without the space the file holds free
 };
 
-// Writes `target` (a name no file has) as a copy of "Zelkova.mdb", page for
-// page, read in one transaction of the file, through the database engine's
-// locks:
-// what another program has committed, never a write it has under way. While
+// Writes `target` (a name no file has) as a copy of "Zelkova.mdb", read in
+// one transaction of the file, through the database engine's locks: what
+// another program has committed, never a write it has under way. While
 // another program holds the file so that it cannot be read, the copy is
 // tried again in one dao::HeldFileWait (its limit, its handler between
 // tries), as every statement waits for a held file. The copy is not synced:
-// whoever puts it in place syncs it (files::ReplaceWith does). Anything but
-// Copied leaves no `target`.
-CopyOutcome CopyWorkingDatabase(const QString& target);
+// whoever keeps it syncs it. Anything but Done leaves no `target`.
+WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form = CopyForm::Pages);
 
-// A copy of "Zelkova.mdb" made as CopyWorkingDatabase makes one, with the
-// connection it was read through kept open, so that the copy may then take
-// the file's place when nothing else has been committed to it since.
-class WorkingDatabaseCopy {
-public:
-    enum class Form {
-        Pages,      // page for page
-        Compacted,  // rebuilt without the space the file holds free
-    };
-    enum class WhenHeld {
-        Wait,    // tries again in one dao::HeldFileWait
-        GiveUp,  // at once: the outcome is InUse
-    };
-    WorkingDatabaseCopy(const QString& target, Form form, WhenHeld whenHeld);
-    // Closes the connection; the copy stays for its owner to remove.
-    ~WorkingDatabaseCopy();
-    WorkingDatabaseCopy(const WorkingDatabaseCopy&) = delete;
-    WorkingDatabaseCopy& operator=(const WorkingDatabaseCopy&) = delete;
+// Writes the whole database `source` (a file of the program's own, which
+// this may change: its journal mode, its page size) into "Zelkova.mdb",
+// page for page, through the database engine in one transaction of the
+// working file, in whatever journal mode that file is in: another program
+// that has the file open sees the new database there, and what it writes
+// next lands in it. A kill at any moment leaves the old database or the new
+// one, whole (the engine's journal rolls back a write cut short at the next
+// open). While another program holds the file, the write is tried again in
+// one dao::HeldFileWait; when the wait runs out, the file is as it was
+// (InUse). A working file that is missing, or that the engine cannot read
+// as a database at all, is replaced whole by `source` in one rename instead
+// (no program can have it open as a database). On Done `source` is gone;
+// otherwise it is as it was, and so is "Zelkova.mdb".
+WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
 
-    CopyOutcome Outcome() const { return outcome_; }
-    // Puts the copy in place of "Zelkova.mdb" (ReplaceWorkingDatabase, with
-    // the file's permissions), but only under an exclusive hold of the file
-    // taken without waiting, when no other connection has committed to it
-    // since the copy was read, and when no try of the copy found the file
-    // held (the program that held it may have it open still): work of
-    // another program would otherwise go on in a file no longer the
-    // project's, or be lost. The connection is closed then. False, and the
-    // file and the copy as they were, otherwise.
-    bool TakeTheFilesPlace();
-
-private:
-    void Close();
-
-    QString target_;
-    sqlite3* db_ = nullptr;
-    std::optional<qint64> readVersion_;
-    CopyOutcome outcome_ = CopyOutcome::Failed;
-    bool metHeldFile_ = false;
-};
+// Compacts "Zelkova.mdb" in place, through the database engine, in one
+// transaction (VACUUM, its rebuilt copy held in memory): what another
+// program has committed stays, and it sees the compacted file. A file
+// without free pages is left as it is. Housekeeping: a file another program
+// holds so that the compaction cannot complete at once is left as it is
+// (InUse), without a wait.
+WorkingFileOutcome CompactWorkingDatabaseInPlace();

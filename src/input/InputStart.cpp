@@ -68,7 +68,7 @@ bool WriteInputBackup()
     do {
         copy = files::TemporaryNameOf(kBackupDatabase);
     } while (QFileInfo(copy).exists() || QFileInfo(copy).isSymLink());
-    if (CopyWorkingDatabase(copy) != CopyOutcome::Copied) return false;
+    if (CopyWorkingDatabase(copy) != WorkingFileOutcome::Done) return false;
     if (files::ReplaceWith(copy, kBackupDatabase, false)) return true;
     QFile::remove(copy);
     return false;
@@ -86,14 +86,14 @@ void PutResultsFlagBack()
     ForgetResultsFlag();
 }
 
-// Puts the backup in place of the working file, as the start-up does with the
-// copy of a screen that a crash left: one rename, so no moment exists without
-// a database, and a failure leaves both files as they are. Only then is the
-// results flag as it was before the screen; either way it is forgotten.
-// Every connection to the working file is closed.
+// Writes the backup into the working file, as the start-up does with the
+// copy of a screen that a crash left: in one transaction of the file, so that
+// a failure, or a held file the wait gave up on, leaves both files as they
+// are. Only then is the results flag as it was before the screen; either way
+// it is forgotten. Every connection to the working file is closed.
 bool RestoreInputBackup()
 {
-    if (!ReplaceWorkingDatabase(kBackupDatabase, true)) {
+    if (WriteIntoWorkingDatabase(kBackupDatabase) != WorkingFileOutcome::Done) {
         ForgetResultsFlag();
         return false;
     }

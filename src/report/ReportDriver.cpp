@@ -272,8 +272,7 @@ QString BuildFailedMessage()
 
 QString DatabaseInUseMessage()
 {
-    return QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、プレビューを作成できません。\r\n"
-                          "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
+    return ::DatabaseInUseMessage(QStringLiteral("プレビューを作成できません"));
 }
 
 void ShowDatabaseInUseMessage()

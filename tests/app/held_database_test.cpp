@@ -10,7 +10,9 @@
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
+#include "database/StoredResultsFlag.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
 #include "report/ReportDriver.h"
@@ -18,6 +20,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QListWidget>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -109,23 +112,45 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
     }
 }
 
-// The main menu read again (as a screen closing brings it back) beside an
-// exclusive hold: the project shows empty for now, and the message asks to
-// close the database in the other program; it does not say the database is
-// damaged. Once the other program let go, the project shows again.
-TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainDoesNotCallTheFileDamaged)
+// The main menu read again (as a screen or the report closing brings it
+// back) beside an exclusive hold: the file holds the project the menu showed,
+// which the menu shows again, its items marked and its results current as
+// they were; the message says that another program uses the database, not
+// that it is damaged nor the input screens' advice to clear it. Once the
+// other program let go, the menu reads the file again.
+TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainKeepsTheProjectItShowed)
 {
+    auto marks = [] {
+        QList<bool> marked;
+        for (int i = 0; i < MainMenuForm().lstInputMenu->count(); ++i)
+            marked << (MainMenuForm().lstInputMenu->item(i)->checkState() == Qt::Checked);
+        return marked;
+    };
+    const QList<bool> shown = marks();
+    ASSERT_TRUE(shown.contains(true));
+    ASSERT_TRUE(resultsflag::Current());
     {
         testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
         ASSERT_TRUE(other.Holding());
+        // A menu loaded anew, as after the report, knows nothing itself.
+        MainMenuForm().lblConstructionName->clear();
+        for (int i = 0; i < MainMenuForm().lstInputMenu->count(); ++i)
+            MainMenuForm().lstInputMenu->item(i)->setCheckState(Qt::Unchecked);
+        busyAtMessage = true;
         RefreshMainMenu();
-        ASSERT_EQ(script->messages.size(), 1);
-        EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
+        EXPECT_EQ(script->messages,
+                  QStringList{QStringLiteral("message=exclamation|") +
+                              DatabaseInUseMessage(QStringLiteral("メインメニューの表示を更新できません"))});
+        EXPECT_FALSE(busyAtMessage);
+        EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+        EXPECT_EQ(marks(), shown);
+        EXPECT_TRUE(resultsflag::Current());
     }
     script->messages.clear();
     RefreshMainMenu();
     EXPECT_TRUE(script->messages.isEmpty());
     EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+    EXPECT_EQ(marks(), shown);
 }
 
 // An input screen beside an exclusive hold keeps its own message, which asks

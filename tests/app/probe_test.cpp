@@ -317,24 +317,6 @@ TEST(StartUp, TemporaryFilesLeftByACrashAreRemoved)
     EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
 }
 
-// A compaction that runs in another copy of the program holds its lock: the
-// start-up leaves its database alone, and removes it once nobody holds it.
-TEST(StartUp, TheDatabaseOfACompactionThatRunsStays)
-{
-    ProjectFolder p(QStringLiteral("compacting"));
-    const QString compacted = p.dir() + QStringLiteral("/Zelkova2.mdb");
-    ASSERT_TRUE(testenv::WriteFile(compacted, "being written"));
-    {
-        const testenv::InFolder in(p.dir());
-        const CompactionLock compaction;
-        ASSERT_TRUE(compaction.Held());
-        EXPECT_TRUE(Matching(RunProbe(p.dir(), {QStringLiteral("dump")}), QStringLiteral("message=")).isEmpty());
-        EXPECT_EQ(testenv::ReadFile(compacted), QByteArray("being written"));
-    }
-    RunProbe(p.dir(), {QStringLiteral("dump")});
-    EXPECT_EQ(testenv::FilesIn(p.dir()), QStringList{QStringLiteral("Zelkova.mdb")});
-}
-
 // A working folder that can be written but not read (mode 0300) cannot be
 // claimed, so another copy may be working there unseen: the start removes
 // none of its files, the fixed names of the work files included. The start's
@@ -488,6 +470,8 @@ TEST(StartUp, ABackupLeftByACrashOnAnInputScreenIsOfferedBack)
     p.AddRow(QStringLiteral("基本データ"), {{QStringLiteral("工事名"), Variant::Text(QStringLiteral("編集前"))}});
     const QString backup = p.dir() + QStringLiteral("/ZelkovaMT.mdb");
     const QByteArray beforeEdit = testenv::ReadFile(p.db());
+    const QString beforeEditFile = testenv::WorkDir() + QStringLiteral("/before-edit.mdb");
+    ASSERT_TRUE(testenv::WriteFile(beforeEditFile, beforeEdit));
     ASSERT_TRUE(testenv::WriteFile(backup, beforeEdit));
     {
         auto d = dao::Database::Open(p.db());
@@ -525,7 +509,7 @@ TEST(StartUp, ABackupLeftByACrashOnAnInputScreenIsOfferedBack)
         out = RunProbe(p.dir(), {QStringLiteral("answer:yes"), QStringLiteral("dump")});
         EXPECT_EQ(Matching(out, QStringLiteral("message=")), QStringList{question});
         EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("編集前"));
-        EXPECT_EQ(testenv::ReadFile(p.db()), beforeEdit);
+        EXPECT_EQ(testenv::DatabasePagesHash(p.db()), testenv::DatabasePagesHash(beforeEditFile));
         EXPECT_FALSE(QFileInfo::exists(backup));
     }
 }

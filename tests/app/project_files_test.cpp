@@ -540,136 +540,59 @@ TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
 
 // ---- compaction, in this process ---------------------------------------------
 
-TEST(ProjectFiles, CompactionReplacesTheDatabaseOnlyWhenNothingHoldsIt)
+// The compaction rewrites the working database in place, through the engine:
+// the file shrinks, stays the same file with its permissions, and holds
+// every table and row it held. A file without free pages, one that cannot be
+// written, and one that is no database stay byte for byte as they were.
+TEST(ProjectFiles, CompactionShrinksTheDatabaseInPlaceKeepingEveryRow)
 {
-    MakeProject(QStringLiteral("w"), QStringLiteral("圧縮"), 50);
-    QDir::setCurrent(testenv::WorkDir() + QStringLiteral("/w"));
-    // Bloat the file, then free the space: compaction must shrink it.
+    const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("圧縮"), 50);
+    const testenv::InFolder in(dir);
     {
-        auto db = dao::Database::Open(QStringLiteral("Zelkova.mdb"));
+        auto db = dao::Database::Open(kWorkingDatabase);
         db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
         for (int i = 0; i < 200; ++i) db->Execute(QStringLiteral("INSERT INTO junk VALUES (hex(randomblob(2000)))"));
         db->Execute(QStringLiteral("DROP TABLE junk"));
         db->Close();
     }
-    const qint64 before = QFileInfo(QStringLiteral("Zelkova.mdb")).size();
-
-    // A connection still open: nothing happens, and an old Zelkova2.mdb never comes back.
-    ASSERT_TRUE(WriteFile(QStringLiteral("Zelkova2.mdb"), "stale leftover"));
-    auto holder = dao::Database::Open(QStringLiteral("Zelkova.mdb"));
-    const QString hash = testenv::FileHash(QStringLiteral("Zelkova.mdb"));
-    CompactWorkingDatabase();
-    EXPECT_EQ(testenv::FileHash(QStringLiteral("Zelkova.mdb")), hash);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Zelkova2.mdb")));
-    holder->Close();
+    ASSERT_EQ(::chmod("Zelkova.mdb", 0640), 0);
+    const qint64 before = QFileInfo(kWorkingDatabase).size();
+    const std::optional<files::FileIdentity> file = files::IdentityOf(kWorkingDatabase);
+    const auto contents = rawdb::File(kWorkingDatabase).Dump();
 
     CompactWorkingDatabase();
-    EXPECT_LT(QFileInfo(QStringLiteral("Zelkova.mdb")).size(), before);
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Zelkova2.mdb")));
-    EXPECT_EQ(IntegrityCheck(QStringLiteral("Zelkova.mdb")), QStringLiteral("ok"));
-    auto db = dao::Database::Open(QStringLiteral("Zelkova.mdb"));
-    EXPECT_EQ(db->OpenRecordset(QStringLiteral("節点座標1"))->RecordCount(), 50);
-    EXPECT_EQ(db->TableNames().size(), kTablesOfAProject);
-    db->Close();
-
-    // The compacted file takes the place of the old one with its permissions.
-    for (const mode_t mode : {0444, 0600}) {
-        ASSERT_EQ(chmod("Zelkova.mdb", mode), 0);
-        struct stat old {}, compacted {};
-        ASSERT_EQ(stat("Zelkova.mdb", &old), 0);
-        CompactWorkingDatabase();
-        ASSERT_EQ(stat("Zelkova.mdb", &compacted), 0);
-        EXPECT_NE(compacted.st_ino, old.st_ino);
-        EXPECT_EQ(compacted.st_mode & 07777, mode);
-    }
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Zelkova2.mdb")));
-
-    // A working database that is not a database is left alone.
-    ASSERT_TRUE(WriteFile(QStringLiteral("Zelkova.mdb"), "garbage"));
-    CompactWorkingDatabase();
-    EXPECT_EQ(ReadFile(QStringLiteral("Zelkova.mdb")), QByteArray("garbage"));
-    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("Zelkova2.mdb")));
-}
-
-// While another copy of the program compacts in the same folder, its
-// "Zelkova2.mdb" and the working database it compacts are left alone.
-TEST(ProjectFiles, CompactionLeavesTheFilesOfOneThatRuns)
-{
-    MakeProject(QStringLiteral("w"), QStringLiteral("圧縮"));
-    const testenv::InFolder in(testenv::WorkDir() + QStringLiteral("/w"));
-    ASSERT_TRUE(WriteFile(QStringLiteral("Zelkova2.mdb"), "being written"));
-    const QString hash = testenv::FileHash(QStringLiteral("Zelkova.mdb"));
-    {
-        const CompactionLock other;
-        ASSERT_TRUE(other.Held());
-        CompactWorkingDatabase();
-        EXPECT_EQ(ReadFile(QStringLiteral("Zelkova2.mdb")), QByteArray("being written"));
-        EXPECT_EQ(testenv::FileHash(QStringLiteral("Zelkova.mdb")), hash);
-    }
-    // Once it is over, a leftover of it goes.
-    CompactWorkingDatabase();
+    EXPECT_LT(QFileInfo(kWorkingDatabase).size(), before / 2);
+    EXPECT_EQ(files::IdentityOf(kWorkingDatabase), file);
+    struct stat mode {};
+    ASSERT_EQ(::stat("Zelkova.mdb", &mode), 0);
+    EXPECT_EQ(mode.st_mode & 07777, 0640u);
+    EXPECT_EQ(IntegrityCheck(kWorkingDatabase), QStringLiteral("ok"));
+    EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), contents);
     EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
-}
 
-// A compacted copy takes the working database's place only while nothing
-// else has the file, nothing was committed to it since the copy was read,
-// and the copy never found it held: the other program's work stays in the
-// project's file, the one it has open.
-TEST(ProjectFiles, ACompactedCopyTakesThePlaceOnlyOfAFileNoOneHadSince)
-{
-    enum class Meanwhile { Nothing, AnotherProgramCommits, AnotherProgramReads, AnotherProgramWroteDuringTheCopy };
-    const char* const kNames[] = {"nothing else", "another program commits", "another program reads",
-                                  "another program wrote during the copy"};
-    for (const Meanwhile meanwhile : {Meanwhile::Nothing, Meanwhile::AnotherProgramCommits,
-                                      Meanwhile::AnotherProgramReads, Meanwhile::AnotherProgramWroteDuringTheCopy}) {
-        SCOPED_TRACE(kNames[int(meanwhile)]);
-        const QString dir = MakeProject(QStringLiteral("w%1").arg(int(meanwhile)), QStringLiteral("圧縮"), 30);
-        const testenv::InFolder in(dir);
-        {
-            auto db = dao::Database::Open(kWorkingDatabase);
-            db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
-            for (int i = 0; i < 100; ++i) db->Execute(QStringLiteral("INSERT INTO junk VALUES (hex(randomblob(2000)))"));
-            db->Execute(QStringLiteral("DROP TABLE junk"));
-            db->Close();
-        }
-        const qint64 before = QFileInfo(kWorkingDatabase).size();
-        const std::optional<files::FileIdentity> file = files::IdentityOf(kWorkingDatabase);
-        const QString copyName = UnusedTemporaryName(kSavingPrefix);
+    const QString compact = testenv::FileHash(kWorkingDatabase);
+    CompactWorkingDatabase();
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), compact) << "a file without free pages is rewritten";
 
-        // A write under way as the copy begins, committed while it waits.
-        std::optional<AnotherProgram> writer;
-        if (meanwhile == Meanwhile::AnotherProgramWroteDuringTheCopy) writer.emplace(Holding::Writing);
-        int waits = 0;
-        const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
-            if (isHeld && ++waits == 1 && writer) writer->Commit();
-        });
-        WorkingDatabaseCopy copy(copyName, WorkingDatabaseCopy::Form::Compacted, WorkingDatabaseCopy::WhenHeld::Wait);
-        ASSERT_EQ(copy.Outcome(), CopyOutcome::Copied);
-        EXPECT_EQ(waits > 0, bool(writer));
-        if (!writer) {
-            EXPECT_LT(QFileInfo(copyName).size(), before / 2);
-        }
-
-        rawdb::File other(kWorkingDatabase, true);
-        if (meanwhile == Meanwhile::AnotherProgramCommits)
-            other.Exec(QStringLiteral("UPDATE \"基本データ\" SET \"工事名\" = '書き換えた工事'"));
-        if (meanwhile == Meanwhile::AnotherProgramReads) {
-            other.Exec(QStringLiteral("BEGIN"));
-            other.Query(QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
-        }
-        const bool placed = copy.TakeTheFilesPlace();
-        if (meanwhile == Meanwhile::AnotherProgramReads) other.Exec(QStringLiteral("COMMIT"));
-
-        EXPECT_EQ(placed, meanwhile == Meanwhile::Nothing);
-        EXPECT_EQ(files::IdentityOf(kWorkingDatabase) == file, !placed);
-        EXPECT_EQ(QFileInfo::exists(copyName), !placed);
-        EXPECT_EQ(IntegrityCheck(kWorkingDatabase), QStringLiteral("ok"));
-        const QString name = meanwhile == Meanwhile::AnotherProgramCommits      ? QStringLiteral("書き換えた工事")
-                             : meanwhile == Meanwhile::AnotherProgramWroteDuringTheCopy ? QStringLiteral("書き換え中の工事")
-                                                                                   : QStringLiteral("圧縮");
-        EXPECT_EQ(rawdb::File(kWorkingDatabase).Query(QStringLiteral("SELECT \"工事名\" FROM \"基本データ\"")),
-                  std::vector<QStringList>{{QStringLiteral("text:") + name}});
+    {
+        auto db = dao::Database::Open(kWorkingDatabase);
+        db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+        db->Execute(QStringLiteral("INSERT INTO junk VALUES (hex(randomblob(20000)))"));
+        db->Execute(QStringLiteral("DROP TABLE junk"));
+        db->Close();
     }
+    const QString readOnly = testenv::FileHash(kWorkingDatabase);
+    ASSERT_EQ(::chmod("Zelkova.mdb", 0444), 0);
+    if (::geteuid() != 0) {
+        CompactWorkingDatabase();
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), readOnly);
+    }
+    ASSERT_EQ(::chmod("Zelkova.mdb", 0644), 0);
+
+    ASSERT_TRUE(WriteFile(kWorkingDatabase, "garbage"));
+    CompactWorkingDatabase();
+    EXPECT_EQ(ReadFile(kWorkingDatabase), QByteArray("garbage"));
+    EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
 }
 
 TEST(ProjectFiles, GetProjectFolderFallsBackToTheFolderBesideTheWorkingFolder)

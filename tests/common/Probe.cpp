@@ -91,6 +91,13 @@ QStringList ProbeSession::Run(const QString& command)
     return ReadUntilReady();
 }
 
+void ProbeSession::Send(const QString& command)
+{
+    if (ended_) return;
+    process_->write(command.toUtf8() + '\n');
+    process_->waitForBytesWritten(kProbeMs);
+}
+
 QStringList ProbeSession::Finish()
 {
     if (ended_) return {};

@@ -30,6 +30,8 @@ public:
     const QStringList& Started() const { return started_; }
     // Runs one command; what it printed.
     QStringList Run(const QString& command);
+    // Gives the copy one command and returns at once, without its answer.
+    void Send(const QString& command);
     // Ends the input: the probe finishes as after its last command; all it
     // printed since.
     QStringList Finish();

@@ -1,0 +1,289 @@
+// The six commands that write the whole working database or compact it
+// (保管, the report's close, 呼出, クリア, an input screen's キャンセル, the
+// start's restore of a backup a crash left), each beside another program that
+// holds the file in each way SQLite allows: whatever the command does, the
+// file stays sound, what the other program committed stays where the command
+// keeps the project, and what it writes next lands in the project's file.
+#include "app/Main.h"
+#include "app/ProjectFiles.h"
+#include "app/WindowRegistry.h"
+#include "app/frmMainmenu.h"
+#include "common/AnotherProgram.h"
+#include "common/Hooks.h"
+#include "common/TestEnv.h"
+#include "core/MakeDatabase.h"
+#include "core/ProgramState.h"
+#include "core/WindowHelpers.h"
+#include "database/RawSqlite.h"
+#include "database/WorkingFiles.h"
+#include "input/InputScreen.h"
+#include "input/InputStart.h"
+#include "platform/Database.h"
+#include "platform/FileIdentity.h"
+#include "platform/lzh/LzhArchive.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <optional>
+
+using rt::Variant;
+using testenv::AnotherProgram;
+using Hold = testenv::AnotherProgram::Hold;
+
+namespace {
+
+enum class Command { Save, ReportClose, Open, Clear, Cancel, StartRestore };
+
+const char* NameOf(Command command)
+{
+    switch (command) {
+    case Command::Save: return "保管";
+    case Command::ReportClose: return "the report's close";
+    case Command::Open: return "呼出";
+    case Command::Clear: return "クリア";
+    case Command::Cancel: return "キャンセル";
+    case Command::StartRestore: return "the start's restore";
+    }
+    return "";
+}
+
+// The commands that keep the project and compact it, as against those that
+// put another database in its place.
+bool Compacts(Command command) { return command == Command::Save || command == Command::ReportClose; }
+
+// What a fresh connection of the test reads from the database `path`.
+QString ReadOne(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString value = QStringLiteral("<cannot open>");
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        value = QStringLiteral("<none>");
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            value = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
+        else if (sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+QString ProjectName(const QString& path) { return ReadOne(path, QStringLiteral("SELECT \"工事名\" FROM \"基本データ\"")); }
+QString NodeCount(const QString& path) { return ReadOne(path, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")); }
+
+// A project in the current folder: its name, `nodes` nodes, and about 400 KB
+// of free pages, which a compaction gives back.
+void WriteProject(const QString& name, int nodes)
+{
+    int16_t mode = 0;
+    MakeDatabase(mode);
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    db->AppendRows(QStringLiteral("基本データ"), {QStringLiteral("工事名"), QStringLiteral("Unit"), QStringLiteral("Case")},
+                   {{Variant::Text(name), Variant::Text(QStringLiteral("True")), Variant::Integer(1)}});
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= nodes; ++i)
+        rows.push_back({Variant::Integer(int16_t(i)), Variant::Double(i), Variant::Integer(int16_t(i))});
+    db->AppendRows(QStringLiteral("節点座標1"), {QStringLiteral("No_"), QStringLiteral("X"), QStringLiteral("順")}, rows);
+    db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                               "INSERT INTO junk SELECT hex(randomblob(2000)) FROM n"));
+    db->Execute(QStringLiteral("DROP TABLE junk"));
+    db->Close();
+}
+
+// The files of the program's own work left in the folder: temporary files,
+// a backup that should be gone, a journal of its own (the other program, in
+// TRUNCATE or PERSIST mode, keeps one of its own, not counted then).
+QStringList Leftovers(bool journalIsTheOthers)
+{
+    QStringList left;
+    for (const QString& name : testenv::FilesIn())
+        if (name.contains(QStringLiteral("~zelkova-tmp")) || name == kBackupDatabase ||
+            (!journalIsTheOthers && name.endsWith(QStringLiteral("-journal"))))
+            left << name;
+    return left;
+}
+
+class BesideAnotherProgram : public ::testing::TestWithParam<Command> {
+protected:
+    void SetUp() override
+    {
+        Program().WarnOnCancel = false;
+        RegisterProgramWindows();
+        // The archive 呼出 opens: another project.
+        const QString other = testenv::MakeDir(QStringLiteral("other"));
+        {
+            const testenv::InFolder in(other);
+            WriteProject(QStringLiteral("呼出した工事"), 7);
+        }
+        archive_ = testenv::WorkDir() + QStringLiteral("/opened.lzh");
+        ASSERT_EQ(lzh::AddMember(archive_, other + QStringLiteral("/Zelkova.mdb")), lzh::Status::Ok);
+    }
+
+    // Runs the command in a fresh folder beside another program that holds
+    // the file so, with its connection in `journalMode`, and checks the
+    // outcome.
+    void Run(Hold hold, const QString& journalMode = QString())
+    {
+        const Command command = GetParam();
+        SCOPED_TRACE(QStringLiteral("%1, %2, journal mode %3")
+                         .arg(QString::fromUtf8(NameOf(command)), QString::fromUtf8(AnotherProgram::NameOf(hold)),
+                              journalMode.isEmpty() ? QStringLiteral("default") : journalMode)
+                         .toStdString());
+        const QString dir = testenv::MakeDir(QStringLiteral("w%1").arg(++runs_));
+        const testenv::InFolder in(dir);
+        WriteProject(QStringLiteral("元の工事"), 5);
+        const std::optional<files::FileIdentity> file = files::IdentityOf(kWorkingDatabase);
+        ui::ScriptedServices& script = testenv::ResetScript();
+        const QString saved = dir + QStringLiteral("/../saved%1.lzh").arg(runs_);
+
+        // What each command needs before the other program begins.
+        if (command == Command::Cancel) {
+            Program().ScreenCode = ScreenNodeCoordinates;
+            ASSERT_TRUE(StartInputForm());
+            qobject_cast<InputScreen*>(Program().CurrentInputForm.data())
+                ->ScreenDatabase->Execute(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
+        }
+        if (command == Command::StartRestore) {
+            ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
+            auto db = dao::Database::Open(kWorkingDatabase);
+            db->Execute(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
+            db->Close();
+        }
+
+        AnotherProgram other(kWorkingDatabase, hold, journalMode);
+        ASSERT_TRUE(other.Holding());
+        const bool holdsTransaction = hold == Hold::Reading || hold == Hold::Writing || hold == Hold::Spilled ||
+                                      hold == Hold::Exclusive;
+        int waits = 0;
+        const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
+            // The command met the held file: the other program ends what it
+            // holds, committing its write.
+            if (isHeld && ++waits == 1) {
+                EXPECT_TRUE(other.Commit());
+            }
+        });
+
+        switch (command) {
+        case Command::Save:
+            script.saveFiles.push_back(saved);
+            SaveProject();
+            break;
+        case Command::ReportClose: CompactWorkingDatabase(); break;
+        case Command::Open:
+            script.openFiles.push_back(archive_);
+            OpenProject();
+            break;
+        case Command::Clear:
+            script.answers.push_back(ui::Answer::Yes);
+            MainMenuForm().cmdClear_Click();
+            break;
+        case Command::Cancel: qobject_cast<InputScreen*>(Program().CurrentInputForm.data())->CancelInput(); break;
+        case Command::StartRestore:
+            script.answers.push_back(ui::Answer::Yes);
+            ASSERT_TRUE(Main());
+            break;
+        }
+        // A housekeeping compaction never waits; a command that needs the
+        // file waits for a hold that keeps it out, never for one that lets it
+        // go on.
+        const bool keptOut = hold == Hold::Spilled || hold == Hold::Exclusive ||
+                             (!Compacts(command) && (hold == Hold::Reading || hold == Hold::Writing));
+        EXPECT_EQ(waits > 0, keptOut && command != Command::ReportClose);
+        const bool committedInTheWait = waits > 0;
+        if (holdsTransaction && !committedInTheWait) {
+            EXPECT_TRUE(other.Commit());
+        }
+        QStringList messages = script.messages;
+        if (command == Command::Clear || command == Command::StartRestore) messages.removeFirst();   // the question
+        EXPECT_EQ(messages, QStringList{});
+
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(files::IdentityOf(kWorkingDatabase), file) << "another file took the project's name";
+        // What the command made of the project, and what stayed of the other
+        // program's commits.
+        const QString committedRows = hold == Hold::Writing ? QStringLiteral("written under way") : QString();
+        switch (command) {
+        case Command::Save:
+        case Command::ReportClose:
+            EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("元の工事"));
+            EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase), committedRows);
+            if (hold == Hold::Spilled) {
+                EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"another program's bulk\"")),
+                          QStringLiteral("3000"));
+            }
+            break;
+        case Command::Open: EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("呼出した工事")); break;
+        case Command::Clear: EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("<none>")); break;
+        case Command::Cancel:
+        case Command::StartRestore: EXPECT_EQ(NodeCount(kWorkingDatabase), QStringLiteral("5")); break;
+        }
+        // The compaction where nothing kept it out; the archive of the save
+        // holds the project as committed when it was read.
+        if (Compacts(command) && (hold == Hold::Idle || hold == Hold::Wal)) {
+            EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
+        }
+        if (command == Command::Save) {
+            const QString extracted = dir + QStringLiteral("/../extracted%1.mdb").arg(runs_);
+            ASSERT_EQ(lzh::ExtractMember(saved, extracted), lzh::Status::Ok);
+            EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_EQ(ProjectName(extracted), QStringLiteral("元の工事"));
+            // A write not yet committed as the copy was read is not in it.
+            EXPECT_EQ(testenv::AnotherProgramsRows(extracted), hold == Hold::Writing ? QString() : committedRows);
+        }
+
+        // The other program's next write lands in the project's file.
+        EXPECT_EQ(other.WriteRow(QStringLiteral("written after")), QStringLiteral("ok"));
+        const QString after = Compacts(command) && !committedRows.isEmpty()
+                                  ? committedRows + QStringLiteral(",written after")
+                                  : QStringLiteral("written after");
+        EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase), after);
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        other.LetGo();
+        EXPECT_EQ(Leftovers(journalMode == QLatin1String("TRUNCATE") || journalMode == QLatin1String("PERSIST")),
+                  QStringList{});
+    }
+
+    QString archive_;
+    int runs_ = 0;
+    testenv::HookFor<std::function<void()>> menu_{SetShowMainMenuHandler, [] {}};
+};
+
+}  // namespace
+
+// Each way another program may hold the file: idle, reading, writing, a write
+// spilled into the file, exclusively, and with the file in WAL mode and
+// frames in its -wal.
+TEST_P(BesideAnotherProgram, EachHold)
+{
+    for (const Hold hold : AnotherProgram::kHolds) Run(hold);
+}
+
+// The other program's connection in each rollback journal mode, idle and
+// writing.
+TEST_P(BesideAnotherProgram, EachJournalModeOfTheOther)
+{
+    for (const char* mode : {"DELETE", "TRUNCATE", "PERSIST", "MEMORY", "OFF"})
+        for (const Hold hold : {Hold::Idle, Hold::Writing}) Run(hold, QString::fromLatin1(mode));
+}
+
+namespace {
+
+std::string TestNameOf(const ::testing::TestParamInfo<Command>& info)
+{
+    const char* const names[] = {"Save", "ReportClose", "Open", "Clear", "Cancel", "StartRestore"};
+    return names[int(info.param)];
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Commands, BesideAnotherProgram,
+                         ::testing::Values(Command::Save, Command::ReportClose, Command::Open, Command::Clear,
+                                           Command::Cancel, Command::StartRestore),
+                         TestNameOf);
