@@ -4,7 +4,7 @@
 #include "input/InputRecords.h"
 #include "input/InputValidation.h"
 #include "platform/Runtime.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
 
