@@ -7,7 +7,7 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "core/ProgramState.h"
 
 #include <QLineEdit>

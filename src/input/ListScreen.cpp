@@ -9,7 +9,7 @@
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 #include "core/NotAvailable.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "core/WindowHelpers.h"
 #include "database/Schema.h"
 

@@ -1,6 +1,7 @@
 #include "loads/LoadCombinationWindow.h"
 
 #include "input/InputStart.h"
+#include "platform/NumberText.h"
 #include "platform/Ui.h"
 #include "core/ProgramState.h"
 #include "core/Messages.h"
@@ -382,7 +383,8 @@ void frm01荷重組合せ::ListCombinations()
                 if (factor > 0 && index >= 0 && index <= caseCount_ - 1) {
                     line += t == 0 ? QStringLiteral("＝") : QStringLiteral("＋");
                     term.load = DisplayName(int16_t(index + 1));
-                    term.factor = rt::CStrSingle(factor);
+                    // Every digit the Single holds: saved again, it is the same factor.
+                    term.factor = SingleKeepingDigits(factor, QStringLiteral("0"));
                     term.index = index;
                     line += term.load + QStringLiteral("×") + term.factor;
                 } else if (factor > 0) {

@@ -5,7 +5,7 @@
 #include "input/InputValidation.h"
 #include "database/Schema.h"
 #include "platform/Ui.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
 

@@ -1,6 +1,7 @@
 #include "platform/DataGrid.h"
 
 #include "platform/Forms.h"
+#include "platform/NumberText.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -46,8 +47,10 @@ void RecordsetModel::Load(const RecordsetPtr& rs)
                 row.reserve(fields_.size());
                 for (size_t f = 0; f < fields_.size(); ++f) {
                     rt::Variant v = clone->Field(static_cast<int>(f));
+                    // A number shows what it holds (a Single as the Single,
+                    // never its widened digits), with its column's decimals.
                     if (v.isNull()) row.push_back(QString());
-                    else if (v.isNumber() && !formats[f].isEmpty()) row.push_back(rt::Format(v.toDouble(), formats[f]));
+                    else if (v.isNumber()) row.push_back(StoredValueText(v, formats[f]));
                     else row.push_back(v.toString());
                 }
                 rows_.push_back(std::move(row));

@@ -41,7 +41,7 @@ private:
 struct GridColumn {
     QString field;
     QString caption;
-    QString format;      // "0.000" etc.; empty: the value's text
+    QString format;      // "0", "0.000" etc.: the decimals a number shows at least
     bool hidden = false;
 };
 

@@ -4,7 +4,7 @@
 #include "input/InputRecords.h"
 #include "input/InputValidation.h"
 #include "platform/Runtime.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
 
@@ -55,10 +55,9 @@ void PlaceCommonValues(SectionScreen* s, QLabel* caption, QLineEdit* e, QLineEdi
     forms::PlaceTw(caption, forms::Tw(e->x()) - 840, top + 15, 780, 270);
 }
 
-// Section properties show one decimal, and every further digit they hold:
-// a small section (a torsion constant of 0.0127 cm4) must not be rounded away
-// when its row is shown or its box is left.
-const char* const kSectionProperty = "0.0######";
+// Section properties show one decimal at least; like every number shown, a
+// small section (a torsion constant of 0.0127 cm4) keeps its further digits.
+const char* const kSectionProperty = "0.0";
 
 }  // namespace
 

@@ -1,7 +1,7 @@
 #include "screens/UnitConversion.h"
 
 #include "input/InputRecords.h"
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 #include "platform/Runtime.h"
 #include "database/Schema.h"
 

@@ -25,6 +25,7 @@
 #include <QToolButton>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include "common/Screenshot.h"
 #include "common/Values.h"
@@ -482,6 +483,31 @@ TEST_F(LoadCombinations, SaveRewritesTheWholeTableAndDropsMarkedLeftovers)
     w->CmdToUp->click();
     w->Cmd登録->click();
     EXPECT_EQ(TableRows()[3], "101|常時|長期|0|1|1|0.5|0|0|0|0|101");
+}
+
+// A factor shows the shortest text of the Single it is stored as, with no
+// digit lost: saving it unchanged stores the same Single.
+TEST_F(LoadCombinations, FactorsShowAndKeepTheSingleTheyHold)
+{
+    StoreBasicData(2);
+    const double third = 1.0f / 3.0f;                       // 0.333333343...
+    const double aboveOne = std::nextafter(1.0f, 2.0f);     // 1.00000012...
+    AppendRows("VUP01荷重名称組合せ", kFields,
+               {BaseRow(1, "固定荷重", "長期"), BaseRow(2, "地震", "短期"),
+                Row(101, "組", "短期", {{{0, third}, {1, aboveOne}, {0, 1.2}, {1, 1e-5}}}, 101)});
+    const QString stored = Rows("VUP01荷重名称組合せ", kFields, "CaseNo", Digits::Every).last();
+    Open();
+    EXPECT_EQ(Lines(w->List荷重組合せ),
+              QStringList{"ASM 1：　組（短期）＝固定荷重×0.33333334＋地震×1.0000001＋固定荷重×1.2＋地震×0.00001"});
+    // Shown in the entry area, registered again as they stand and saved.
+    ClickLine(w->List荷重組合せ, 0);
+    QStringList factors;
+    for (QLineEdit* box : w->txt倍率) factors << box->text();
+    EXPECT_EQ(factors, (QStringList{"0.33333334", "1.0000001", "1.2", "0.00001"}));
+    w->Cmd組合せ登録->click();
+    EXPECT_TRUE(script->messages.isEmpty()) << script->messages.join("\n").toStdString();
+    w->Cmd上書き保存->click();
+    EXPECT_EQ(Rows("VUP01荷重名称組合せ", kFields, "CaseNo", Digits::Every).last(), stored);
 }
 
 TEST_F(LoadCombinations, FailedSaveLeavesTheTableAndTheWindowAsTheyWere)

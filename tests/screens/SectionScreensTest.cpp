@@ -184,6 +184,39 @@ TEST_F(PropertiesScreen, AddStoresEachBoxInItsField)
     EXPECT_EQ(Rows("材料定数1", {"No_"}).size(), 1);
 }
 
+// A typed property is stored as a Single (157.2 holds 157.199997); the grid
+// and the boxes show the value that Single holds, not its widened digits, and
+// saving the row shown unchanged stores the same Single.
+TEST_F(PropertiesScreen, GridAndBoxesShowTheSingleAsTyped)
+{
+    BasicData(21000, 8100);
+    Open(ScreenSectionProperties);
+    Enter({"txtNo=1", "txtA=157.2", "txtIxx=0.0127", "txtIyy=187.2", "txtK=1.0005", "txtE=20500", "txtγ=7900"});
+    Click(s->cmd追加);
+    Enter({"txtNo=2", "txtA=40.8", "txtIxx=12.5", "txtIyy=2880", "txtK=984.5", "txtE=20500", "txtγ=7900"});
+    Click(s->cmd追加);
+    ASSERT_TRUE(script->messages.isEmpty()) << script->messages.join("\n").toStdString();
+
+    auto gridRow = [&](int row) {
+        QStringList cells;
+        for (const char* field : {"No_", "A", "Ixx", "Iyy", "Izz", "E", "γ"}) cells << s->DBGrid->CellText(row, field);
+        return cells;
+    };
+    EXPECT_EQ(gridRow(0), QStringList({"1", "157.2", "0.0127", "187.2", "1.0005", "20500", "7900"}));
+    EXPECT_EQ(gridRow(1), QStringList({"2", "40.8", "12.5", "2880.0", "984.5", "20500", "7900"}));
+
+    const QStringList fields = {"No_", "E", "γ", "A", "Ixx", "Iyy", "Izz"};
+    const QStringList stored = Rows("材料定数1", fields, QStringLiteral("順"), Digits::Every);
+    ClickGridRow(0);
+    QStringList boxes;
+    for (const QString& b : kProps) boxes << T(b);
+    EXPECT_EQ(boxes, QStringList({"1", "157.2", "0.0127", "187.2", "1.0005", "20500", "7900"}));
+    Click(s->cmd修正);
+    EXPECT_TRUE(script->messages.isEmpty());
+    EXPECT_EQ(Rows("材料定数1", fields, QStringLiteral("順"), Digits::Every), stored);
+    EXPECT_EQ(gridRow(0)[1], "157.2");
+}
+
 TEST_F(PropertiesScreen, SectionNumberRange)
 {
     BasicData(21000, 8100);

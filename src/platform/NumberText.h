@@ -1,6 +1,8 @@
-// Numbers written back into entry boxes. A box shows at least the decimals of
-// its format and every further digit the value holds, so that a value shown
-// and saved again is the value that was stored.
+// Numbers shown in entry boxes and grid cells. A number shows at least the
+// decimals of its format and every further digit the value holds, and no
+// more: a Single shows the shortest decimal that reads back as that Single
+// (157.2 stored as a Single shows 157.2, not the 157.1999969 of its widened
+// double), so that a value shown and saved again is the value that was stored.
 #pragma once
 
 #include "platform/Runtime.h"

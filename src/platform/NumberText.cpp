@@ -1,4 +1,4 @@
-#include "core/NumberText.h"
+#include "platform/NumberText.h"
 
 #include <charconv>
 #include <cmath>
@@ -26,14 +26,36 @@ QString Padded(std::string digits, const QString& format)
     return QString::fromLatin1(digits.c_str());
 }
 
+// The shortest significant digits that read back as `value`, written out in
+// plain decimals: beyond the digits that tell the value apart come zeros,
+// never the binary value's exact expansion (123456789 held as 123456792
+// shows 123456790, the largest Single 340282350000...).
 template <class T>
 QString Shortest(T value, const QString& format)
 {
     if (!std::isfinite(value)) return rt::Format(static_cast<double>(value), format);
-    char buf[400];
-    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    char buf[64];
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
     if (r.ec != std::errc()) return rt::Format(static_cast<double>(value), format);
-    return Padded(std::string(buf, r.ptr), format);
+    // "-d.ddde+XX": the sign, the significant digits and the power of ten of the first.
+    const std::string scientific(buf, r.ptr);
+    const size_t e = scientific.find('e');
+    std::string text = scientific[0] == '-' ? "-" : "";
+    std::string digits;
+    for (size_t i = text.size(); i < e; ++i)
+        if (scientific[i] != '.') digits += scientific[i];
+    const int exponent = std::stoi(scientific.substr(e + 1));
+    if (exponent < 0) {
+        text += "0.";
+        text.append(static_cast<size_t>(-exponent - 1), '0');
+        text += digits;
+    } else {
+        const size_t whole = static_cast<size_t>(exponent) + 1;
+        if (digits.size() < whole) digits.append(whole - digits.size(), '0');
+        text += digits.substr(0, whole);
+        if (digits.size() > whole) text += '.' + digits.substr(whole);
+    }
+    return Padded(text, format);
 }
 
 }  // namespace
