@@ -282,11 +282,36 @@ QString FrontText(const preview::Document& doc)
 
 }  // namespace
 
-// The shipped wait: a build waits for the file as long as every command does.
-TEST(ReportBesideAnotherProgram, ABuildWaitsTenSeconds)
+// A build waits for the file as long as every command does: the wait in
+// force is the database layer's (whose shipped 10 s its own test pins),
+// whether it was set there or through the report. Set to nothing at all, a
+// build that writes beside another program's write gives up at once,
+// without a single wait, and says the file is in use.
+TEST(ReportBesideAnotherProgram, ABuildWaitsAsLongAsEveryCommand)
 {
-    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(10000));
-    EXPECT_EQ(report::DatabaseWaitLimit(), dao::HeldFileWaitLimit());
+    using Setter = std::chrono::milliseconds (*)(std::chrono::milliseconds);
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    for (const auto& [where, set] : {std::pair<const char*, Setter>{"every command's limit", dao::SetHeldFileWaitLimit},
+                                     std::pair<const char*, Setter>{"the report's limit", report::SetDatabaseWaitLimit}}) {
+        SCOPED_TRACE(where);
+        const testenv::HookFor noWait(set, std::chrono::milliseconds(0));
+        EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(0));
+        EXPECT_EQ(dao::HeldFileWaitLimit(), std::chrono::milliseconds(0));
+        AnotherProgram other(Holding::Writing);
+        int waits = 0;
+        const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&waits](bool held) {
+            forms::ShowWaitForHeldFile(held);
+            if (held) ++waits;
+        });
+        testenv::ResetScript();
+        p.w()->cmdPreviewInfoSetUp->click();
+        EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+        EXPECT_EQ(waits, 0);
+    }
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
 }
 
 // Another program that holds the file exclusively, or whose large write has
@@ -454,14 +479,11 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
     }
 }
 
-// The wait for a file another program holds: the shipped limit is the
-// README's 10 s; a build that writes beside another program's write waits
-// until the limit in force has run out, not less (and, on a busy machine, not
-// much more), then says the file is in use.
+// The wait for a file another program holds: a build that writes beside
+// another program's write waits until the limit in force has run out, not
+// less (and, on a busy machine, not much more), then says the file is in use.
 TEST(ReportBesideAnotherProgram, TheWaitForAHeldFileLastsItsLimit)
 {
-    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::seconds(10));
-
     const std::chrono::milliseconds limit(3000);
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, limit);
     PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
