@@ -17,6 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "report/PageFormat.h"
+#include "report/diagrams/DiagramPlacement.h"
 #include "report/frmPrintInfoSetUp.h"
 
 #include <QApplication>
@@ -679,4 +680,82 @@ TEST(ReportBesideAnotherProgram, TheContentsDialogBesideAHeldFileSaysItIsInUse)
     other.LetGo();
     p.w()->cmdClose->click();
     QApplication::processEvents();
+}
+
+// Another project put over the file, with three cases where the document
+// shown has two, and the display-contents dialog then changing nothing: it
+// is cancelled, it cannot read the file another program holds for itself,
+// or its build fails (beside another program's read, or on the new
+// project's diagrams, stored at a zoom too large to be drawn). The case
+// count stays the shown document's: in the layout mode, which the new
+// project's layout picture fails to fill in the same way, the case chosen
+// goes up to the second and no further.
+TEST(ReportBesideAnotherProgram, TheCaseCountStaysTheShownDocumentsWhenTheContentsDialogChangesNothing)
+{
+    const QString kBuildFailed = QStringLiteral(
+        "message=information|ドキュメントを作成中にエラーが発生したのでプレビューの作成を中止します。\r\n"
+        "入力したデータを確認してみて下さい。また、変位図や応力図の表示倍率などが\r\n大き過ぎないかどうか確認して下さい。");
+    const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
+    testenv::WriteReportProject(reporttest::ProjectOfCases(3), otherDir);
+    {
+        const dao::DatabasePtr db = dao::Database::Open(otherDir + u'/' + kWorkingDatabase);
+        report::PlacementTable placements(*db);
+        const auto tooLarge = [&placements](report::PlacementKey key) {
+            placements.Add({key, report::kCentreMarker, report::kCentreMarker, 1e30f});
+        };
+        tooLarge(report::kFramePlacement);
+        for (const bool displacement : {false, true})
+            for (int16_t caseNo = 0; caseNo <= 3; ++caseNo) tooLarge({displacement, caseNo});
+    }
+    enum class Change { Cancelled, HeldForItself, BuiltBesideARead, BuildFails };
+    struct Case {
+        const char* what;
+        Change change;
+        QString message;
+    };
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    for (const auto& [what, change, message] :
+         {Case{"cancelled", Change::Cancelled, QString()},
+          Case{"the file held for another program alone", Change::HeldForItself, kInUse},
+          Case{"built beside another program's read", Change::BuiltBesideARead, kInUse},
+          Case{"its build failed", Change::BuildFails, kBuildFailed}}) {
+        SCOPED_TRACE(what);
+        PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+        std::function<void(frmPreviewInfoSetUp&)> answer = Contents(false);
+        const testenv::HookFor<std::function<void(frmPreviewInfoSetUp&)>> dialog(
+            SetPreviewInfoDialogRunner, [&answer](frmPreviewInfoSetUp& d) { answer(d); });
+        ASSERT_TRUE(p.Open());
+        ASSERT_TRUE(QFile::remove(kWorkingDatabase));
+        ASSERT_TRUE(QFile::copy(otherDir + u'/' + kWorkingDatabase, kWorkingDatabase));
+
+        answer = change == Change::Cancelled ? [](frmPreviewInfoSetUp& d) { d.cmdCancel->click(); } : Contents(true);
+        std::optional<testenv::DatabaseHolder> holder;
+        std::optional<AnotherProgram> reader;
+        if (change == Change::HeldForItself) {
+            holder.emplace(kWorkingDatabase, testenv::DatabaseHolder::Shape::Exclusive);
+            ASSERT_TRUE(holder->Holding());
+        }
+        if (change == Change::BuiltBesideARead) reader.emplace(Holding::Reading);
+        testenv::ResetScript();
+        p.w()->cmdPreviewInfoSetUp->click();
+        EXPECT_EQ(testenv::Script().messages, message.isEmpty() ? QStringList() : QStringList{message});
+        holder.reset();
+        reader.reset();
+        ASSERT_NE(p.w(), nullptr);
+
+        testenv::ResetScript();
+        p.w()->cmdMentPreview->click();
+        EXPECT_EQ(testenv::Script().messages, QStringList{kBuildFailed});
+        ASSERT_TRUE(p.w()->InLayoutMode());
+        p.w()->txtCase->setText(QStringLiteral(" 1"));
+        p.w()->upnCase_UpClick();
+        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
+        p.w()->upnCase_UpClick();
+        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
+        // Out of the layout mode, then closed.
+        for (int step = 0; step < 2 && p.w(); ++step) {
+            p.w()->cmdClose->click();
+            QApplication::processEvents();
+        }
+    }
 }
