@@ -11,6 +11,7 @@
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
 #include "database/ResultsRecord.h"
+#include "database/Schema.h"
 #include "database/WorkingFiles.h"
 
 #include "CrashingVfs.h"
@@ -311,12 +312,20 @@ TEST(RecordDigest, AResultTableRemadeWithoutRowidIsMadeAnewByTheAnalysis)
     EXPECT_FALSE(ResultsMatch());
     Analyse();
     EXPECT_TRUE(ResultsMatch());
-    EXPECT_EQ(rawdb::File(kWorkingDatabase)
-                  .Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'Analyze支点反力'"))
-                  .at(0)
-                  .at(0),
-              QStringLiteral("text:CREATE TABLE \"Analyze支点反力\" (\"Case\" SMALLINT, \"No_\" SMALLINT, \"PX\" FLOAT, "
-                             "\"PY\" FLOAT, \"PZ\" FLOAT, \"MX\" FLOAT, \"MY\" FLOAT, \"MZ\" FLOAT)"));
+    // The program's table: its columns in order, each by name and declared
+    // type, none with a constraint, no index, and a rowid.
+    const QString table = QStringLiteral("Analyze支点反力");
+    std::vector<QStringList> defined;
+    for (const dao::FieldDef& field : schema::Table(table).fields)
+        defined.push_back({QStringLiteral("num:%1").arg(defined.size()), QStringLiteral("text:") + field.name,
+                           QStringLiteral("text:") + dao::SqlTypeName(field.type), QStringLiteral("num:0"),
+                           QStringLiteral("null"), QStringLiteral("num:0")});
+    rawdb::File file(kWorkingDatabase);
+    EXPECT_EQ(file.Query(QStringLiteral("PRAGMA table_info(%1)").arg(rawdb::File::Quote(table))), defined);
+    EXPECT_EQ(file.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE tbl_name = '%1' AND type <> 'table'").arg(table)),
+              std::vector<QStringList>{});
+    EXPECT_EQ(file.Query(QStringLiteral("SELECT count(rowid) = count(*), count(*) > 0 FROM %1").arg(rawdb::File::Quote(table))),
+              (std::vector<QStringList>{{QStringLiteral("num:1"), QStringLiteral("num:1")}}));
 }
 
 // Another program changes the model after the analysis has read it and

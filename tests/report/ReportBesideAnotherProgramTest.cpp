@@ -17,6 +17,7 @@
 #include "platform/Forms.h"
 #include "platform/Settings.h"
 #include "report/PageFormat.h"
+#include "report/diagrams/DiagramPlacement.h"
 #include "report/frmPrintInfoSetUp.h"
 
 #include <QApplication>
@@ -282,11 +283,36 @@ QString FrontText(const preview::Document& doc)
 
 }  // namespace
 
-// The shipped wait: a build waits for the file as long as every command does.
-TEST(ReportBesideAnotherProgram, ABuildWaitsTenSeconds)
+// A build waits for the file as long as every command does: the wait in
+// force is the database layer's (whose shipped 10 s its own test pins),
+// whether it was set there or through the report. Set to nothing at all, a
+// build that writes beside another program's write gives up at once,
+// without a single wait, and says the file is in use.
+TEST(ReportBesideAnotherProgram, ABuildWaitsAsLongAsEveryCommand)
 {
-    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(10000));
-    EXPECT_EQ(report::DatabaseWaitLimit(), dao::HeldFileWaitLimit());
+    using Setter = std::chrono::milliseconds (*)(std::chrono::milliseconds);
+    PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+    const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
+    ASSERT_TRUE(p.Open());
+    for (const auto& [where, set] : {std::pair<const char*, Setter>{"every command's limit", dao::SetHeldFileWaitLimit},
+                                     std::pair<const char*, Setter>{"the report's limit", report::SetDatabaseWaitLimit}}) {
+        SCOPED_TRACE(where);
+        const testenv::HookFor noWait(set, std::chrono::milliseconds(0));
+        EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(0));
+        EXPECT_EQ(dao::HeldFileWaitLimit(), std::chrono::milliseconds(0));
+        AnotherProgram other(Holding::Writing);
+        int waits = 0;
+        const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&waits](bool held) {
+            forms::ShowWaitForHeldFile(held);
+            if (held) ++waits;
+        });
+        testenv::ResetScript();
+        p.w()->cmdPreviewInfoSetUp->click();
+        EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
+        EXPECT_EQ(waits, 0);
+    }
+    p.w()->cmdClose->click();
+    QApplication::processEvents();
 }
 
 // Another program that holds the file exclusively, or whose large write has
@@ -454,14 +480,11 @@ TEST(ReportBesideAnotherProgram, AProjectPutOverTheFileIsShownWhole)
     }
 }
 
-// The wait for a file another program holds: the shipped limit is the
-// README's 10 s; a build that writes beside another program's write waits
-// until the limit in force has run out, not less (and, on a busy machine, not
-// much more), then says the file is in use.
+// The wait for a file another program holds: a build that writes beside
+// another program's write waits until the limit in force has run out, not
+// less (and, on a busy machine, not much more), then says the file is in use.
 TEST(ReportBesideAnotherProgram, TheWaitForAHeldFileLastsItsLimit)
 {
-    EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::seconds(10));
-
     const std::chrono::milliseconds limit(3000);
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, limit);
     PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
@@ -657,4 +680,82 @@ TEST(ReportBesideAnotherProgram, TheContentsDialogBesideAHeldFileSaysItIsInUse)
     other.LetGo();
     p.w()->cmdClose->click();
     QApplication::processEvents();
+}
+
+// Another project put over the file, with three cases where the document
+// shown has two, and the display-contents dialog then changing nothing: it
+// is cancelled, it cannot read the file another program holds for itself,
+// or its build fails (beside another program's read, or on the new
+// project's diagrams, stored at a zoom too large to be drawn). The case
+// count stays the shown document's: in the layout mode, which the new
+// project's layout picture fails to fill in the same way, the case chosen
+// goes up to the second and no further.
+TEST(ReportBesideAnotherProgram, TheCaseCountStaysTheShownDocumentsWhenTheContentsDialogChangesNothing)
+{
+    const QString kBuildFailed = QStringLiteral(
+        "message=information|ドキュメントを作成中にエラーが発生したのでプレビューの作成を中止します。\r\n"
+        "入力したデータを確認してみて下さい。また、変位図や応力図の表示倍率などが\r\n大き過ぎないかどうか確認して下さい。");
+    const QString otherDir = testenv::MakeDir(QStringLiteral("other"));
+    testenv::WriteReportProject(reporttest::ProjectOfCases(3), otherDir);
+    {
+        const dao::DatabasePtr db = dao::Database::Open(otherDir + u'/' + kWorkingDatabase);
+        report::PlacementTable placements(*db);
+        const auto tooLarge = [&placements](report::PlacementKey key) {
+            placements.Add({key, report::kCentreMarker, report::kCentreMarker, 1e30f});
+        };
+        tooLarge(report::kFramePlacement);
+        for (const bool displacement : {false, true})
+            for (int16_t caseNo = 0; caseNo <= 3; ++caseNo) tooLarge({displacement, caseNo});
+    }
+    enum class Change { Cancelled, HeldForItself, BuiltBesideARead, BuildFails };
+    struct Case {
+        const char* what;
+        Change change;
+        QString message;
+    };
+    const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
+    for (const auto& [what, change, message] :
+         {Case{"cancelled", Change::Cancelled, QString()},
+          Case{"the file held for another program alone", Change::HeldForItself, kInUse},
+          Case{"built beside another program's read", Change::BuiltBesideARead, kInUse},
+          Case{"its build failed", Change::BuildFails, kBuildFailed}}) {
+        SCOPED_TRACE(what);
+        PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
+        std::function<void(frmPreviewInfoSetUp&)> answer = Contents(false);
+        const testenv::HookFor<std::function<void(frmPreviewInfoSetUp&)>> dialog(
+            SetPreviewInfoDialogRunner, [&answer](frmPreviewInfoSetUp& d) { answer(d); });
+        ASSERT_TRUE(p.Open());
+        ASSERT_TRUE(QFile::remove(kWorkingDatabase));
+        ASSERT_TRUE(QFile::copy(otherDir + u'/' + kWorkingDatabase, kWorkingDatabase));
+
+        answer = change == Change::Cancelled ? [](frmPreviewInfoSetUp& d) { d.cmdCancel->click(); } : Contents(true);
+        std::optional<testenv::DatabaseHolder> holder;
+        std::optional<AnotherProgram> reader;
+        if (change == Change::HeldForItself) {
+            holder.emplace(kWorkingDatabase, testenv::DatabaseHolder::Shape::Exclusive);
+            ASSERT_TRUE(holder->Holding());
+        }
+        if (change == Change::BuiltBesideARead) reader.emplace(Holding::Reading);
+        testenv::ResetScript();
+        p.w()->cmdPreviewInfoSetUp->click();
+        EXPECT_EQ(testenv::Script().messages, message.isEmpty() ? QStringList() : QStringList{message});
+        holder.reset();
+        reader.reset();
+        ASSERT_NE(p.w(), nullptr);
+
+        testenv::ResetScript();
+        p.w()->cmdMentPreview->click();
+        EXPECT_EQ(testenv::Script().messages, QStringList{kBuildFailed});
+        ASSERT_TRUE(p.w()->InLayoutMode());
+        p.w()->txtCase->setText(QStringLiteral(" 1"));
+        p.w()->upnCase_UpClick();
+        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
+        p.w()->upnCase_UpClick();
+        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
+        // Out of the layout mode, then closed.
+        for (int step = 0; step < 2 && p.w(); ++step) {
+            p.w()->cmdClose->click();
+            QApplication::processEvents();
+        }
+    }
 }
