@@ -8,6 +8,7 @@
 #include "database/StoredResultsFlag.h"
 #include "core/MarkResultsStale.h"
 #include "core/frmAnalyze.h"
+#include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
@@ -37,6 +38,7 @@ void ShowAnalysisProgress(const QString& phase)
     if (phase == QStringLiteral("START")) {
         frmAnalyze* f = AnalyzeForm();
         f->Command1->setText(QStringLiteral("キャンセル"));
+        f->ClearCancel();
         f->Label1->setText(QStringLiteral("計算中．．．"));
         // A report build may have left other bar settings behind.
         f->Bar->setMaximum(200);
@@ -91,6 +93,31 @@ QString DatabaseInUseReason()
                           "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
+// For as long as it lives, a wait for a file another program holds lets the
+// progress window take the user's clicks, and ends as soon as キャンセル has
+// been clicked: the statement that waited fails as one whose wait ran out,
+// and the run ends with it. The handler it wraps still runs (the hourglass,
+// the windows repainting).
+class CancelEndsHeldFileWaits {
+public:
+    CancelEndsHeldFileWaits() : before_(dao::SetHeldFileHandler([this](bool held) { WhileHeld(held); })) {}
+    ~CancelEndsHeldFileWaits() { dao::SetHeldFileHandler(std::move(before_)); }
+    CancelEndsHeldFileWaits(const CancelEndsHeldFileWaits&) = delete;
+    CancelEndsHeldFileWaits& operator=(const CancelEndsHeldFileWaits&) = delete;
+
+private:
+    void WhileHeld(bool held) const
+    {
+        if (before_) before_(held);
+        if (!held) return;
+        frmAnalyze* f = AnalyzeForm();
+        forms::DoEventsFor(f);
+        if (f->CancelClicked()) dao::EndHeldFileWait();
+    }
+
+    dao::HeldFileHandler before_;
+};
+
 }  // namespace
 
 void RunAnalysis()
@@ -101,7 +128,9 @@ void RunAnalysis()
     if (!MarkResultsStaleOrRefuse(QStringLiteral("計算を実行できません"), &replaced)) return;
     ShowAnalysisProgress(QStringLiteral("START"));
     bool finished = false;
+    const auto cancelled = [] { return AnalyzeForm()->CancelClicked(); };
     try {
+        const CancelEndsHeldFileWaits cancelEndsWaits;
         AnalysisState run;
         run.progress = &AnalysisProgress();
         ReadCaseCountForAnalysis(run);
@@ -114,10 +143,12 @@ void RunAnalysis()
     } catch (const rt::Error& e) {
         if (e.number() == rt::ErrDatabaseInUse) {
             // Nothing was written: the results the file holds are as
-            // current as they were before the run.
+            // current as they were before the run. A run the user cancelled
+            // while it waited for the file ends without a word.
             resultsflag::PutBack(replaced);
             forms::EndBusyPointers();
-            ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + DatabaseInUseReason(), ui::Icon::Exclamation);
+            if (!cancelled())
+                ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + DatabaseInUseReason(), ui::Icon::Exclamation);
         } else {
             ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + e.description(), ui::Icon::Exclamation);
         }

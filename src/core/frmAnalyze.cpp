@@ -68,7 +68,8 @@ void frmAnalyze::Form_Load() { CentreOnMainMenu(this); }
 void frmAnalyze::Form_QueryUnload(bool& cancel, int unloadMode)
 {
     // Closing the window through its frame while it waits for OK counts as OK;
-    // during the computation it is refused (the run cannot be interrupted).
+    // during the computation it is refused (the run goes on; キャンセル ends it
+    // where it waits for a file another program holds).
     if (unloadMode == forms::UnloadFromCloseBox) {
         if (Command1->text() == QStringLiteral("OK")) Program().FinishAck = true;
         cancel = true;
@@ -83,7 +84,11 @@ void frmAnalyze::paintEvent(QPaintEvent* event)
     sinceRepaint_.restart();
 }
 
-void frmAnalyze::Command1_Click() { Program().FinishAck = true; }
+void frmAnalyze::Command1_Click()
+{
+    Program().FinishAck = true;
+    if (Command1->text() == QStringLiteral("キャンセル")) cancelClicked_ = true;
+}
 
 void frmAnalyze::ShowAndAwaitFirstPaint(QEventLoop::ProcessEventsFlags flags, bool topMost)
 {

@@ -2,7 +2,9 @@
 //
 // The final wait for OK ends when the button is clicked, when the window is
 // closed through its frame, or at once when the scripted user interface is
-// in force (tests and the probe answer the OK that way).
+// in force (tests and the probe answer the OK that way). During the run
+// the button reads "キャンセル"; the analysis asks CancelClicked where it
+// waits for a file another program holds.
 #pragma once
 
 #include "platform/Forms.h"
@@ -26,6 +28,10 @@ public:
     QProgressBar* ProgressBar2 = nullptr;
 
     void Command1_Click();
+    // Whether the button was clicked while it read "キャンセル", since the
+    // window was loaded or the last ClearCancel.
+    bool CancelClicked() const { return cancelClicked_; }
+    void ClearCancel() { cancelClicked_ = false; }
 
     // Loads and shows the window with the program's version in its caption
     // (kept above the other windows when `topMost`), then waits for its first
@@ -49,6 +55,7 @@ protected:
 private:
     QElapsedTimer sinceRepaint_;
     int repaints_ = 0;
+    bool cancelClicked_ = false;
 };
 
 // The window of the current run, created on demand.

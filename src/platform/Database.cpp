@@ -33,17 +33,22 @@ HeldFileHandler& TheHeldFileHandler()
 
 // The handler runs: no connection of this layer may be used until it returns.
 bool g_heldFileHandlerRuns = false;
+// The handler that runs asked for its wait to end.
+bool g_heldFileWaitEnded = false;
 
-void RunHeldFileHandler(bool held)
+// Returns whether the handler asked for the wait to end.
+bool RunHeldFileHandler(bool held)
 {
     const HeldFileHandler& handler = TheHeldFileHandler();
-    if (!handler || g_heldFileHandlerRuns) return;
+    if (!handler || g_heldFileHandlerRuns) return false;
     g_heldFileHandlerRuns = true;
+    g_heldFileWaitEnded = false;
     try {
         handler(held);
     } catch (...) {
     }
     g_heldFileHandlerRuns = false;
+    return std::exchange(g_heldFileWaitEnded, false);
 }
 
 void RequireNoHeldFileHandler(sqlite3* db)
@@ -309,6 +314,11 @@ HeldFileHandler SetHeldFileHandler(HeldFileHandler handler)
     return std::exchange(TheHeldFileHandler(), std::move(handler));
 }
 
+void EndHeldFileWait()
+{
+    if (g_heldFileHandlerRuns) g_heldFileWaitEnded = true;
+}
+
 HeldFileWait::HeldFileWait() : until_(HeldFileWaitLimit()) {}
 
 HeldFileWait::~HeldFileWait()
@@ -318,9 +328,10 @@ HeldFileWait::~HeldFileWait()
 
 bool HeldFileWait::Continue()
 {
-    if (until_.hasExpired()) return false;
+    if (ended_ || until_.hasExpired()) return false;
     held_ = true;
-    RunHeldFileHandler(true);
+    ended_ = RunHeldFileHandler(true);
+    if (ended_) return false;
     std::this_thread::sleep_for(kHeldFilePause);
     return true;
 }

@@ -102,22 +102,29 @@ std::chrono::milliseconds SetHeldFileWaitLimit(std::chrono::milliseconds limit);
 using HeldFileHandler = std::function<void(bool held)>;
 HeldFileHandler SetHeldFileHandler(HeldFileHandler handler);
 
+// Called by the handler while it runs (held): the wait ends as the handler
+// returns, as one whose limit has passed does (the file is in use), for a
+// user who gives up waiting. Anywhere else it does nothing.
+void EndHeldFileWait();
+
 // One wait for a held file, from the first try that found it held: each
 // Continue after a try that found it held again runs the handler and pauses,
-// or, once the limit has passed, says the wait is over. The handler hears
-// of the end when the wait goes out of scope.
+// or, once the limit has passed or the handler ended the wait, says the wait
+// is over. The handler hears of the end when the wait goes out of scope.
 class HeldFileWait {
 public:
     HeldFileWait();
     ~HeldFileWait();
     HeldFileWait(const HeldFileWait&) = delete;
     HeldFileWait& operator=(const HeldFileWait&) = delete;
-    // False once the limit has passed: the file is in use.
+    // False once the limit has passed or the handler ended the wait: the
+    // file is in use.
     bool Continue();
 
 private:
     QDeadlineTimer until_;
     bool held_ = false;
+    bool ended_ = false;
 };
 
 // The text of ErrDatabaseInUse for the file at `path`.

@@ -6,7 +6,9 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMargins>
+#include <QPointer>
 #include <QEventLoop>
+#include <QInputEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -736,6 +738,63 @@ bool ProgramEnding() { return Ending(); }
 void MarkProgramEnding() { Ending() = true; }
 
 void DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents, 20); }
+
+namespace {
+
+// Drops what the user does to any window but one, while it is installed.
+class InputOnlyTo : public QObject {
+public:
+    explicit InputOnlyTo(QWidget* window) : window_(window) { qApp->installEventFilter(this); }
+    ~InputOnlyTo() override { qApp->removeEventFilter(this); }
+    InputOnlyTo(const InputOnlyTo&) = delete;
+    InputOnlyTo& operator=(const InputOnlyTo&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!event->spontaneous() || !IsUserInput(event) || WithinWindow(receiver)) return false;
+        event->ignore();   // a close refused, not one carried out
+        return true;
+    }
+
+private:
+    static bool IsUserInput(const QEvent* event)
+    {
+        if (dynamic_cast<const QInputEvent*>(event)) return true;   // keys, mouse, wheel, touch, context menu
+        switch (event->type()) {
+        case QEvent::Close:
+        case QEvent::Shortcut:
+        case QEvent::InputMethod:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // The receiver is the window, one of its controls, or an object of
+    // theirs (a shortcut, the window system's window under it).
+    bool WithinWindow(const QObject* receiver) const
+    {
+        for (const QObject* o = receiver; o; o = o->parent()) {
+            if (const auto* widget = qobject_cast<const QWidget*>(o)) return window_ && widget->window() == window_;
+            if (const auto* handle = qobject_cast<const QWindow*>(o)) return window_ && handle == window_->windowHandle();
+        }
+        return false;
+    }
+
+    QPointer<QWidget> window_;
+};
+
+}  // namespace
+
+void DoEventsFor(QWidget* window)
+{
+    const InputOnlyTo only(window);
+    DoEvents();
+}
 
 void ShowWaitForHeldFile(bool held)
 {

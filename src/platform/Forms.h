@@ -225,6 +225,11 @@ void MarkProgramEnding();
 
 // Lets window messages through (a wait loop's body).
 void DoEvents();
+// The same where only `window` is to take what the user does: the user's
+// input to it and its controls goes through, input to any other window is
+// dropped (a click, a key, a close from its frame), so that nothing the user
+// starts elsewhere runs in the middle of the command that waits.
+void DoEventsFor(QWidget* window);
 
 // A wait for a file another program holds, as the user sees it (the
 // database layer's handler, dao::SetHeldFileHandler): while `held`, the

@@ -12,6 +12,7 @@
 #include "common/LockHolder.h"
 #include "common/TestEnv.h"
 #include "platform/Database.h"
+#include "platform/Forms.h"
 #include "platform/SafeFileFaults.h"
 #include "platform/Settings.h"
 #include "core/ProgramState.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cmath>
@@ -674,5 +676,51 @@ TEST(RunAnalysis, AFileAnotherProgramHoldsIsInUse)
         EXPECT_EQ(AnalyzeFinish(), QStringLiteral("True"));
         EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
         for (const QString& t : kResultTables) EXPECT_EQ(ReadRows(t), before[t]) << t.toStdString();
+    }
+}
+
+// The user gives up waiting for another program: キャンセル, pressed while the
+// run waits for the file (at the wait's first pause, the windows repainting
+// under the hourglass), ends the wait and the run at once, long before the
+// wait's limit, without a message. Each way the file can be held keeps the
+// run out at another statement (its first read, its write, its commit):
+// nothing is written, the file is as it was byte for byte, and the results
+// it held before are still offered as current.
+TEST(RunAnalysis, CancelEndsTheWaitForAFileAnotherProgramHolds)
+{
+    using Shape = testenv::DatabaseHolder::Shape;
+    constexpr std::chrono::milliseconds kLimit(60000);
+    const testenv::HookFor longWait(dao::SetHeldFileWaitLimit, kLimit);
+    for (const Shape shape : {Shape::Reading, Shape::Writing, Shape::Exclusive, Shape::Spilled}) {
+        SCOPED_TRACE(testenv::NameOf(shape));
+        testenv::ResetScript();
+        BaseModel().WriteDatabase();
+        RunAnalysis();
+        ASSERT_TRUE(resultsrecord::ResultsAreCurrent());
+        const QString before = testenv::FileHash(kWorkingDatabase);
+        int pauses = 0;
+        {
+            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            ASSERT_TRUE(other.Holding());
+            testenv::ResetScript();
+            const testenv::HookFor<dao::HeldFileHandler> press(dao::SetHeldFileHandler, [&](bool held) {
+                forms::ShowWaitForHeldFile(held);
+                if (!held || ++pauses > 1) return;
+                QTest::mouseClick(AnalyzeForm()->Command1, Qt::LeftButton);
+            });
+            QElapsedTimer run;
+            run.start();
+            RunAnalysis();
+            EXPECT_LT(run.elapsed(), kLimit.count());   // the run did not wait out the limit
+            EXPECT_EQ(pauses, 1);                       // nor wait on after the press
+            EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+            EXPECT_FALSE(testenv::Script().busy);
+            EXPECT_FALSE(AnyScratchFile());
+        }
+        EXPECT_EQ(AnalyzeFinish(), QStringLiteral("True"));
+        // Read once the other program has gone: what it left in the file is
+        // rolled back, and the file is the one the earlier run wrote.
+        EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), before);
     }
 }

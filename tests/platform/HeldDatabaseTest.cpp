@@ -137,6 +137,44 @@ TEST(HeldDatabase, AWaitEndsWhenTheOtherProgramLetsGo)
     EXPECT_FALSE(calls.back());
 }
 
+// A handler may end its wait (the user gave up waiting): the statement is in
+// use at once, however long the limit, through a transaction's begin as
+// through a statement, and the handler hears of the end. An end asked for
+// outside a handler ends no wait.
+TEST(HeldDatabase, AHandlerEndsItsWait)
+{
+    const testenv::HookFor longWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(60000));
+    MakeFile();
+    const dao::DatabasePtr db = Database::Open(kFile);
+    std::vector<bool> calls;
+    testenv::HookFor<dao::HeldFileHandler> hook(dao::SetHeldFileHandler, [&](bool held) {
+        calls.push_back(held);
+        if (held) dao::EndHeldFileWait();
+    });
+    {
+        testenv::DatabaseHolder other(kFile, Shape::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        EXPECT_EQ(RaisedNumber([&] { ReadRows(*db); }), rt::ErrDatabaseInUse);
+        EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+        calls.clear();
+        EXPECT_FALSE(db->Begin(Database::Hold::Reading));
+        EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+        EXPECT_FALSE(db->InTransaction());
+    }
+
+    dao::EndHeldFileWait();
+    testenv::DatabaseHolder other(kFile, Shape::Exclusive);
+    ASSERT_TRUE(other.Holding());
+    calls.clear();
+    hook.Replace([&](bool held) {
+        calls.push_back(held);
+        if (held) other.LetGo();
+    });
+    EXPECT_EQ(ReadRows(*db), 1);   // the wait lasted until the other program let go
+    EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+    db->Close();
+}
+
 // A file that is no database stays a damaged one, whatever the wait.
 TEST(HeldDatabase, AFileThatIsNoDatabaseIsNotInUse)
 {
