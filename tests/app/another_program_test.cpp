@@ -208,7 +208,9 @@ protected:
         EXPECT_EQ(files::IdentityOf(kWorkingDatabase), file) << "another file took the project's name";
         // What the command made of the project, and what stayed of the other
         // program's commits.
-        const QString committedRows = hold == Hold::Writing ? QStringLiteral("written under way") : QString();
+        const QString committedRows = hold == Hold::Writing ? QStringLiteral("written under way")
+                                      : hold == Hold::Wal   ? QStringLiteral("committed in the wal")
+                                                            : QString();
         switch (command) {
         case Command::Save:
         case Command::ReportClose:
@@ -234,7 +236,8 @@ protected:
             ASSERT_EQ(lzh::ExtractMember(saved, extracted), lzh::Status::Ok);
             EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
             EXPECT_EQ(ProjectName(extracted), QStringLiteral("元の工事"));
-            // A write not yet committed as the copy was read is not in it.
+            // A write not yet committed as the copy was read is not in it;
+            // one committed into the -wal is, though the file lacks it.
             EXPECT_EQ(testenv::AnotherProgramsRows(extracted), hold == Hold::Writing ? QString() : committedRows);
         }
 

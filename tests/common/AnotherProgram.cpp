@@ -89,7 +89,8 @@ AnotherProgram::AnotherProgram(const QString& path, Hold hold, const QString& jo
               << QStringLiteral("exec CREATE TABLE \"another program's pages\" (x TEXT); "
                                 "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                                 "INSERT INTO \"another program's pages\" SELECT hex(randomblob(500)) FROM n")
-              << QStringLiteral("exec DROP TABLE \"another program's pages\"");
+              << QStringLiteral("exec DROP TABLE \"another program's pages\"")
+              << QStringLiteral("exec CREATE TABLE %1 (x TEXT); INSERT INTO %1 VALUES ('committed in the wal')").arg(kRowsTable);
         break;
     }
     for (const QString& command : setUp) {

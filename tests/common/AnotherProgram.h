@@ -19,7 +19,8 @@ public:
         Writing,     // a write not committed yet: others read, but cannot write
         Spilled,     // a large write whose pages are already in the file: others neither read nor write
         Exclusive,   // BEGIN EXCLUSIVE: others neither read nor write
-        Wal,         // the file switched to WAL mode, a commit that freed pages left in its -wal, then idle
+        Wal,         // the file switched to WAL mode, then idle: the -wal holds a commit that freed pages
+                     // and one of its own rows, "committed in the wal", which the file itself lacks
     };
     static constexpr Hold kHolds[] = {Hold::Idle, Hold::Reading, Hold::Writing, Hold::Spilled, Hold::Exclusive, Hold::Wal};
     static const char* NameOf(Hold hold);
