@@ -10,7 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 QString UnusedTemporaryName(const QString& prefix)
 {
@@ -241,6 +243,71 @@ sqlite3* OpenSource(const QString& source)
     return db;
 }
 
+// Writes the database of `working` as it stands committed into `target`,
+// whole, through the safe writer (synced, in place of a file of that name,
+// a link of that name replaced). In the rollback journal's mode the file
+// itself holds every commit: it is read in large blocks through the
+// engine's own handle of it, within one read transaction, whose lock keeps
+// every writer out and whose first read rolled back a journal a crashed
+// writer left. (Another handle of the file would, once closed, let go of the
+// engine's locks on it: the program makes none.) A file in WAL mode, whose
+// commits may lie in its -wal, is copied page by page through the engine.
+// A file another program holds so that it cannot be read is waited for in
+// one dao::HeldFileWait. The engine's answer.
+int CopyCommittedFile(sqlite3* working, const QString& target)
+{
+    std::optional<dao::HeldFileWait> wait;
+    int rc = SQLITE_OK;
+    for (;;) {
+        rc = sqlite3_exec(working, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK || !IsHeld(rc)) break;
+        sqlite3_exec(working, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) break;
+    }
+    wait.reset();
+    bool walMode = false;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(working, "PRAGMA journal_mode", -1, &st, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(working);
+        if (rc == SQLITE_OK) walMode = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+        sqlite3_finalize(st);
+    }
+    sqlite3_file* file = nullptr;
+    if (rc == SQLITE_OK && !walMode)
+        rc = sqlite3_file_control(working, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc != SQLITE_OK || walMode || !file || !file->pMethods) {
+        sqlite3_exec(working, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return rc;
+        // Page by page into a new file, which then takes the target's place.
+        const QString pages = files::TemporaryNameOf(target);
+        sqlite3* copy = OpenConnection(pages, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        if (!copy) return SQLITE_CANTOPEN;
+        // A file no one else knows yet: it needs no journal, and is synced
+        // once, as it takes the target's place.
+        rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = CopyPages(copy, working);
+        if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_DONE) rc = SQLITE_ERROR;
+        if (rc == SQLITE_DONE) rc = files::ReplaceWith(pages, target, false) ? SQLITE_OK : SQLITE_IOERR;
+        if (rc != SQLITE_OK) RemoveWithSideFiles(pages);
+        return rc;
+    }
+    files::SafeFile out(target, files::Link::Replace);
+    sqlite3_int64 size = 0;
+    rc = out.Open() ? file->pMethods->xFileSize(file, &size) : SQLITE_CANTOPEN;
+    std::vector<char> block(rc == SQLITE_OK ? 256 * 1024 : 0);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(block.size()), size - at));
+        rc = file->pMethods->xRead(file, block.data(), n, at);
+        if (rc == SQLITE_OK && !out.Write(block.data(), size_t(n))) rc = SQLITE_IOERR;
+        at += n;
+    }
+    sqlite3_exec(working, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && !out.Commit()) rc = SQLITE_IOERR;
+    return rc;
+}
+
 }  // namespace
 
 WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form)
@@ -251,19 +318,13 @@ WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form)
     int rc = SQLITE_CANTOPEN;
     if (form == CopyForm::Compacted) {
         rc = CopyCompacted(working, target);
-    } else if (sqlite3* copy = OpenConnection(target, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) {
-        // A file no one else knows yet: it needs no journal, and no sync of
-        // its own; whoever keeps it syncs it.
-        rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_exec(copy, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) rc = CopyPages(copy, working);
-        if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_DONE) rc = SQLITE_ERROR;
+        if (rc == SQLITE_OK && !QFileInfo(target).isFile()) rc = SQLITE_CANTOPEN;
+        if (rc != SQLITE_OK) RemoveWithSideFiles(target);
+    } else {
+        rc = CopyCommittedFile(working, target);
     }
     sqlite3_close(working);
-    WorkingFileOutcome outcome = OutcomeOf(rc);
-    if (outcome == WorkingFileOutcome::Done && !QFileInfo(target).isFile()) outcome = WorkingFileOutcome::Failed;
-    if (outcome != WorkingFileOutcome::Done) RemoveWithSideFiles(target);
-    return outcome;
+    return OutcomeOf(rc);
 }
 
 WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)

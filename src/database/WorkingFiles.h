@@ -68,13 +68,16 @@ enum class CopyForm {
     Compacted,  // rebuilt without the space the file holds free
 };
 
-// Writes `target` (a name no file has) as a copy of "Zelkova.mdb", read in
-// one transaction of the file, through the database engine's locks: what
-// another program has committed, never a write it has under way. While
-// another program holds the file so that it cannot be read, the copy is
-// tried again in one dao::HeldFileWait (its limit, its handler between
-// tries), as every statement waits for a held file. The copy is not synced:
-// whoever keeps it syncs it. Anything but Done leaves no `target`.
+// Writes `target` as a copy of "Zelkova.mdb", read in one transaction of the
+// file, through the database engine's locks: what another program has
+// committed, never a write it has under way. While another program holds the
+// file so that it cannot be read, the copy is tried again in one
+// dao::HeldFileWait (its limit, its handler between tries), as every
+// statement waits for a held file. Pages: the copy is written through the
+// safe writer, synced, in place of a file of that name (a link of that name
+// is replaced); anything but Done leaves that file as it was. Compacted:
+// `target` is a name no file has, and the copy is not synced (whoever keeps
+// it syncs it); anything but Done leaves no `target`.
 WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form = CopyForm::Pages);
 
 // Writes the whole database `source` (a file of the program's own, which

@@ -55,24 +55,13 @@ const ToolTip kToolTips[] = {
 
 // Writes the screen's backup: a copy of the working database read through
 // the engine's locks, what is committed and never another program's write
-// under way, that a cancel and a crash fall back on. The copy is made under
-// the safe writer's temporary name beside the backup, in the working folder,
-// and takes the backup's place in one rename only once it is whole and
-// synced; a link of the backup's name is replaced, never written through.
-// A file another program holds is waited for as every command waits; a copy
-// that cannot be made, held beyond the limit or failed, leaves the backup as
-// it was.
-bool WriteInputBackup()
-{
-    QString copy;
-    do {
-        copy = files::TemporaryNameOf(kBackupDatabase);
-    } while (QFileInfo(copy).exists() || QFileInfo(copy).isSymLink());
-    if (CopyWorkingDatabase(copy) != WorkingFileOutcome::Done) return false;
-    if (files::ReplaceWith(copy, kBackupDatabase, false)) return true;
-    QFile::remove(copy);
-    return false;
-}
+// under way, that a cancel and a crash fall back on. It is written by the
+// safe writer in the working folder and takes the backup's place only once
+// it is whole and synced; a link of the backup's name is replaced, never
+// written through. A file another program holds is waited for as every
+// command waits; a copy that cannot be made, held beyond the limit or
+// failed, leaves the backup as it was.
+bool WriteInputBackup() { return CopyWorkingDatabase(kBackupDatabase) == WorkingFileOutcome::Done; }
 
 void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }
 
