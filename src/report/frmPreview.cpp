@@ -904,9 +904,11 @@ report::BuildOutcome frmPreview::ChangeDisplayContents()
     const int16_t shownCases = Program().LoadCaseCount;
     try {
         FollowTheWorkingDatabase();
-        ReadLoadCaseCount(Program().LoadCaseCount);
+        // Taken only once read whole.
+        int16_t fileCases = shownCases;
+        ReadLoadCaseCount(fileCases);
+        Program().LoadCaseCount = fileCases;
     } catch (const rt::Error& e) {
-        Program().LoadCaseCount = shownCases;
         // Held: the dialog would list cases the file may no longer have, and
         // its build would wait for the file a second time.
         if (e.number() == rt::ErrDatabaseInUse) {
@@ -916,7 +918,6 @@ report::BuildOutcome frmPreview::ChangeDisplayContents()
         }
         // Unreadable: the build that follows says so.
     } catch (const std::exception&) {
-        Program().LoadCaseCount = shownCases;
     }
     {
         frmPreviewInfoSetUp dialog(this);
