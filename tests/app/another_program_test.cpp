@@ -5,26 +5,34 @@
 // file stays sound, what the other program committed stays where the command
 // keeps the project, and what it writes next lands in the project's file.
 #include "app/Main.h"
+#include "app/MainMenuCommands.h"
 #include "app/ProjectFiles.h"
 #include "app/WindowRegistry.h"
 #include "app/frmMainmenu.h"
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
+#include "common/ReportProject.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
+#include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
 #include "database/RawSqlite.h"
+#include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 #include "input/InputScreen.h"
 #include "input/InputStart.h"
 #include "platform/Database.h"
 #include "platform/FileIdentity.h"
 #include "platform/lzh/LzhArchive.h"
+#include "report/PreviewEntry.h"
+#include "report/frmPreview.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -290,3 +298,55 @@ INSTANTIATE_TEST_SUITE_P(Commands, BesideAnotherProgram,
                          ::testing::Values(Command::Save, Command::ReportClose, Command::Open, Command::Clear,
                                            Command::Cancel, Command::StartRestore),
                          TestNameOf);
+
+// The report closed while another program holds the file exclusively: its
+// compaction, housekeeping, gives up at once and without a message; the main
+// menu that comes back waits for the file as every read does, then shows the
+// project it showed, its items marked and its results current, and says the
+// database is in use. The file stays byte for byte as it was, and once the
+// other program let go the menu's commands go on with that project.
+TEST(ReportCloseBesideAnotherProgram, KeepsTheProjectTheMenuAndTheResults)
+{
+    testenv::WriteReportProject({});
+    ui::ScriptedServices& script = testenv::ResetScript();
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
+    ASSERT_TRUE(Main());
+    auto marks = [] {
+        QList<bool> marked;
+        for (int i = 0; i < MainMenuForm().lstInputMenu->count(); ++i)
+            marked << (MainMenuForm().lstInputMenu->item(i)->checkState() == Qt::Checked);
+        return marked;
+    };
+    const QList<bool> shown = marks();
+    ASSERT_TRUE(shown.contains(true));
+    ASSERT_TRUE(resultsflag::Current());
+    RunMenuCommand(ScreenFramePreview);
+    ASSERT_NE(CurrentPreviewWindow(), nullptr);
+    script.messages.clear();
+
+    int waits = 0;
+    const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
+        if (!isHeld) ++waits;
+    });
+    {
+        AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        const QString bytes = testenv::FileHash(kWorkingDatabase);
+        CurrentPreviewWindow()->cmdClose_Click();
+        EXPECT_EQ(waits, 1) << "only the menu's read waits for the file";
+        EXPECT_EQ(script.messages, QStringList{QStringLiteral("message=exclamation|") +
+                                               DatabaseInUseMessage(QStringLiteral("メインメニューの表示を更新できません"))});
+        EXPECT_TRUE(MainMenuForm().isVisible());
+        EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+        EXPECT_EQ(marks(), shown);
+        EXPECT_TRUE(resultsflag::Current());
+        other.LetGo();
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
+    }
+    script.messages.clear();
+    RunMenuCommand(ScreenFramePreview);
+    EXPECT_EQ(script.messages, QStringList{});
+    ASSERT_NE(CurrentPreviewWindow(), nullptr);
+    CurrentPreviewWindow()->cmdClose_Click();
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+}
