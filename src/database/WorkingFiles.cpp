@@ -368,6 +368,69 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
     return outcome;
 }
 
+namespace {
+
+// The columns of `table` in the schema `schema` of `db`, in their order:
+// "name type hidden" (hidden is 0 for a column rows are written to, 2 or 3
+// for a generated one).
+QStringList ColumnsOf(dao::Database& db, const QString& schema, const QString& table)
+{
+    sqlite3_stmt* st = nullptr;
+    QStringList columns;
+    const QByteArray sql = "SELECT name || char(9) || type || char(9) || hidden FROM pragma_table_xinfo(?1, ?2) ORDER BY cid";
+    if (sqlite3_prepare_v2(db.Handle(), sql.constData(), -1, &st, nullptr) == SQLITE_OK) {
+        const QByteArray name = table.toUtf8(), in = schema.toUtf8();
+        sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(st, 2, in.constData(), int(in.size()), SQLITE_TRANSIENT);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            columns << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+    }
+    sqlite3_finalize(st);
+    return columns;
+}
+
+}  // namespace
+
+WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables)
+{
+    if (!QFileInfo(source).isFile()) return WorkingFileOutcome::Failed;
+    WorkingFileOutcome outcome = WorkingFileOutcome::Failed;
+    try {
+        dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(source)});
+        try {
+            dao::WriteTransaction write(*db);
+            bool same = true;
+            for (const QString& table : tables) {
+                const QStringList columns = ColumnsOf(*db, QStringLiteral("main"), table);
+                same = same && !columns.isEmpty() && columns == ColumnsOf(*db, QStringLiteral("copy"), table);
+                if (!same) break;
+                const QString key = db->RowKey(table);
+                QStringList names{dao::QuoteIdent(key)};
+                for (const QString& column : columns)
+                    if (column.section(QLatin1Char('\t'), 2) == QLatin1String("0"))
+                        names << dao::QuoteIdent(column.section(QLatin1Char('\t'), 0, 0));
+                const QString quoted = dao::QuoteIdent(table);
+                db->Execute(QStringLiteral("DELETE FROM main.") + quoted);
+                db->Execute(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM \"copy\".%1 ORDER BY %3")
+                                .arg(quoted, names.join(QStringLiteral(", ")), dao::QuoteIdent(key)));
+            }
+            if (same) {
+                write.Commit();
+                outcome = WorkingFileOutcome::Done;
+            }
+        } catch (const rt::Error& e) {
+            if (e.number() == rt::ErrDatabaseInUse) outcome = WorkingFileOutcome::InUse;
+        }
+        db->Execute(QStringLiteral("DETACH DATABASE \"copy\""));
+        db->Close();
+    } catch (const rt::Error& e) {
+        if (e.number() == rt::ErrDatabaseInUse && outcome == WorkingFileOutcome::Failed) outcome = WorkingFileOutcome::InUse;
+    }
+    if (outcome == WorkingFileOutcome::Done) RemoveWithSideFiles(source);
+    return outcome;
+}
+
 WorkingFileOutcome CompactWorkingDatabaseInPlace()
 {
     if (!QFileInfo(kWorkingDatabase).isFile()) return WorkingFileOutcome::Failed;

@@ -95,6 +95,16 @@ WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form = Co
 // otherwise it is as it was, and so is "Zelkova.mdb".
 WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
 
+// Writes back into "Zelkova.mdb" the tables `tables` as the database `source`
+// holds them (a copy of the working file taken before they were written, its
+// rows with their row numbers, in their stored order), in one transaction of
+// the working file through the database engine, and nothing else. Waits for
+// a held file as every statement does: InUse when the wait runs out. Failed,
+// with the file as it was, where a table is not in both files with the same
+// columns, or anything else fails. On Done `source` is gone; otherwise it is
+// as it was.
+WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables);
+
 // Compacts "Zelkova.mdb" in place, through the database engine, in one
 // transaction (VACUUM, its rebuilt copy held in memory): what another
 // program has committed stays, and it sees the compacted file. A file

@@ -60,8 +60,15 @@ const ToolTip kToolTips[] = {
 // it is whole and synced; a link of the backup's name is replaced, never
 // written through. A file another program holds is waited for as every
 // command waits; a copy that cannot be made, held beyond the limit or
-// failed, leaves the backup as it was.
-bool WriteInputBackup() { return CopyWorkingDatabase(kBackupDatabase) == WorkingFileOutcome::Done; }
+// failed, leaves the backup as it was. From the copy on, the tables written
+// are recorded, so that a cancel writes back those alone.
+bool WriteInputBackup()
+{
+    dao::RecordWrites(kWorkingDatabase);
+    if (CopyWorkingDatabase(kBackupDatabase) == WorkingFileOutcome::Done) return true;
+    dao::StopRecordingWrites();
+    return false;
+}
 
 void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }
 
@@ -75,14 +82,20 @@ void PutResultsFlagBack()
     ForgetResultsFlag();
 }
 
-// Writes the backup into the working file, as the start-up does with the
-// copy of a screen that a crash left: in one transaction of the file, so that
-// a failure, or a held file the wait gave up on, leaves both files as they
-// are. Only then is the results flag as it was before the screen; either way
-// it is forgotten. Every connection to the working file is closed.
+// Writes the backup into the working file in one transaction, so that a
+// failure, or a held file the wait gave up on, leaves both files as they are:
+// the tables the screen wrote, where the record of its writes tells them,
+// else the whole copy, as the start-up does with the copy of a screen that a
+// crash left. Only then is the results flag as it was before the screen;
+// either way it is forgotten. Every connection to the working file is closed.
 bool RestoreInputBackup()
 {
-    if (WriteIntoWorkingDatabase(kBackupDatabase) != WorkingFileOutcome::Done) {
+    const std::optional<QStringList> written = dao::RecordedWrites();
+    dao::StopRecordingWrites();
+    WorkingFileOutcome restored = WorkingFileOutcome::Failed;
+    if (written) restored = WriteTablesIntoWorkingDatabase(kBackupDatabase, *written);
+    if (restored == WorkingFileOutcome::Failed) restored = WriteIntoWorkingDatabase(kBackupDatabase);
+    if (restored != WorkingFileOutcome::Done) {
         ForgetResultsFlag();
         return false;
     }
@@ -157,6 +170,7 @@ bool StartInputForm()
     if (!MarkResultsStaleForScreen()) {
         ForgetResultsFlag();
         Program().InputBackupTaken = false;
+        dao::StopRecordingWrites();
         QFile::remove(kBackupDatabase);
         return false;
     }
@@ -306,7 +320,7 @@ void EndInputForm(bool cancelled)
     Program().InputEnding = false;
     Program().CurrentInputForm = nullptr;
 
-    // Every connection is closed now. A cancel puts the copy in place of the
+    // Every connection is closed now. A cancel writes the copy back into the
     // working file; only then are the results as they were.
     bool ok = true;
     const bool ownCopy = Program().InputBackupTaken;
@@ -315,6 +329,7 @@ void EndInputForm(bool cancelled)
         if (cancelled) ok = RestoreInputBackup();
         else ok = QFile::remove(kBackupDatabase);
     }
+    dao::StopRecordingWrites();
     ForgetResultsFlag();
     if (!ok) ShowDatabaseAccessMessage();
 

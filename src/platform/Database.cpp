@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/FileIdentity.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <sqlite3.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <thread>
 #include <unordered_set>
@@ -336,6 +339,80 @@ bool HeldFileWait::Continue()
     return true;
 }
 
+// ---- the record of writes -----------------------------------------------------
+
+namespace {
+
+struct WriteRecord {
+    files::FileIdentity file;
+    QStringList tables;
+    bool told = true;   // every write so far named its table
+};
+std::optional<WriteRecord> g_writeRecord;
+
+// The authorizer of every connection: it allows all, and looks at what the
+// statement compiled may write.
+// PRAGMAs that, given an argument, only read or set what the connection
+// itself keeps, never the file.
+const char* const kPragmasThatLeaveTheFile[] = {
+    "query_only", "cache_size", "temp_store", "synchronous", "busy_timeout", "mmap_size", "table_info", "table_xinfo",
+    "table_list", "index_list", "index_info", "index_xinfo", "quick_check", "integrity_check", "foreign_key_list",
+};
+
+int NoteWrite(void* connection, int action, const char* first, const char* second, const char* schema, const char*)
+{
+    if (!g_writeRecord) return SQLITE_OK;
+    if (schema && std::strcmp(schema, "main") != 0) return SQLITE_OK;
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_TRANSACTION:
+    case SQLITE_SAVEPOINT:
+    case SQLITE_RECURSIVE:
+    case SQLITE_ATTACH:
+    case SQLITE_DETACH:
+        return SQLITE_OK;
+    default: break;
+    }
+    if (action == SQLITE_PRAGMA) {
+        // One without an argument only asks.
+        if (!second) return SQLITE_OK;
+        for (const char* name : kPragmasThatLeaveTheFile)
+            if (first && qstricmp(first, name) == 0) return SQLITE_OK;
+    }
+    // Compared only once something may be written, so that reads cost nothing.
+    const std::optional<files::FileIdentity> file =
+        files::IdentityOf(QString::fromUtf8(sqlite3_db_filename(static_cast<sqlite3*>(connection), "main")));
+    if (!file || *file != g_writeRecord->file) return SQLITE_OK;
+    const QString table = QString::fromUtf8(first ? first : "");
+    const bool rows = action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE;
+    if (!rows || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive)) {
+        g_writeRecord->told = false;
+        return SQLITE_OK;
+    }
+    bool known = false;
+    for (const QString& t : std::as_const(g_writeRecord->tables)) known = known || AsciiEqualNoCase(t, table);
+    if (!known) g_writeRecord->tables << table;
+    return SQLITE_OK;
+}
+
+}  // namespace
+
+void RecordWrites(const QString& path)
+{
+    g_writeRecord.reset();
+    if (const std::optional<files::FileIdentity> file = files::IdentityOf(path)) g_writeRecord = WriteRecord{*file, {}, true};
+}
+
+std::optional<QStringList> RecordedWrites()
+{
+    if (!g_writeRecord || !g_writeRecord->told) return std::nullopt;
+    return g_writeRecord->tables;
+}
+
+void StopRecordingWrites() { g_writeRecord.reset(); }
+
 QString InUseText(const QString& path)
 {
     return QStringLiteral("データベース '%1' を他のプログラムが使用しているため、読み書きできません。")
@@ -525,6 +602,7 @@ DatabasePtr Database::Create(const QString& path)
     }
     WaitForHeldFiles(db->db_);
     db->DisableTriggers();
+    db->WatchWrites();
     // Writing the header now makes the file a database even before its first table.
     try {
         db->Execute(QStringLiteral("PRAGMA user_version = 141"));
@@ -545,6 +623,7 @@ DatabasePtr Database::Open(const QString& path)
     DatabasePtr db(new Database(path));
     db->db_ = OpenConnection(path);
     db->DisableTriggers();
+    db->WatchWrites();
     // Reading the catalogue tells a database from any other file; a file
     // another program holds is not read, and tells nothing.
     try {
@@ -580,6 +659,7 @@ void Database::Reopen()
     Close();
     db_ = fresh;
     DisableTriggers();
+    WatchWrites();
     rowKeysSchema_ = -1;
     rowKeys_.clear();
     changes_ = 0;
@@ -614,6 +694,8 @@ void Database::Check(int rc, const QString& what)
     if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return;
     RaiseFailure(db_, rc, what + QStringLiteral(": ") + QString::fromUtf8(sqlite3_errmsg(db_)));
 }
+
+void Database::WatchWrites() { sqlite3_set_authorizer(db_, NoteWrite, db_); }
 
 void Database::DisableTriggers()
 {

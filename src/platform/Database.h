@@ -130,6 +130,22 @@ private:
 // The text of ErrDatabaseInUse for the file at `path`.
 QString InUseText(const QString& path);
 
+// The tables written through this layer's connections to one database file,
+// from a moment on: what has to be written back to undo them. Every
+// statement any connection of this layer compiles on that file is looked
+// at: one that may insert, update or delete rows of a table names it, one
+// that may change anything else (a table's definition, the catalogue, a
+// setting the file keeps) makes the record unable to tell. Writes of other
+// programs, and of connections this layer did not make, are not recorded.
+// Begins a record of the writes to the file `path` (links followed), in
+// place of any record before.
+void RecordWrites(const QString& path);
+// The tables written since the record began, each named once as the
+// statement named it; none where the record cannot tell, or none is kept.
+std::optional<QStringList> RecordedWrites();
+// Ends the record.
+void StopRecordingWrites();
+
 class Recordset;
 class Database;
 using DatabasePtr = std::shared_ptr<Database>;
@@ -255,6 +271,8 @@ private:
     static sqlite3* OpenConnection(const QString& path);
     void Check(int rc, const QString& what);
     void DisableTriggers();
+    // Lets the record of writes see what this connection compiles.
+    void WatchWrites();
 
     sqlite3* db_ = nullptr;
     QString path_;

@@ -61,8 +61,12 @@ const char* NameOf(Command command)
 }
 
 // The commands that keep the project and compact it, as against those that
-// put another database in its place.
+// write another database into its place.
 bool Compacts(Command command) { return command == Command::Save || command == Command::ReportClose; }
+// The commands that keep what another program committed to tables the
+// program's own did not touch: the compactions, and the cancel, which writes
+// back only the tables its screen wrote.
+bool KeepsOthersWork(Command command) { return Compacts(command) || command == Command::Cancel; }
 
 // What a fresh connection of the test reads from the database `path`.
 QString ReadOne(const QString& path, const QString& sql)
@@ -232,6 +236,9 @@ protected:
         case Command::Open: EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("呼出した工事")); break;
         case Command::Clear: EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("<none>")); break;
         case Command::Cancel:
+            EXPECT_EQ(NodeCount(kWorkingDatabase), QStringLiteral("5"));
+            EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase), committedRows);
+            break;
         case Command::StartRestore: EXPECT_EQ(NodeCount(kWorkingDatabase), QStringLiteral("5")); break;
         }
         // The compaction where nothing kept it out; the archive of the save
@@ -251,7 +258,7 @@ protected:
 
         // The other program's next write lands in the project's file.
         EXPECT_EQ(other.WriteRow(QStringLiteral("written after")), QStringLiteral("ok"));
-        const QString after = Compacts(command) && !committedRows.isEmpty()
+        const QString after = KeepsOthersWork(command) && !committedRows.isEmpty()
                                   ? committedRows + QStringLiteral(",written after")
                                   : QStringLiteral("written after");
         EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase), after);

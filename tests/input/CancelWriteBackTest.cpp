@@ -1,0 +1,53 @@
+// An input screen's cancel writes back from its copy what the screen wrote:
+// the tables whose rows it wrote, or, where something else of the file
+// changed through the program (a table made, a setting of the file), the
+// whole copy.
+#include "input/InputStart.h"
+#include "input/InputTestSupport.h"
+#include "common/Hooks.h"
+#include "database/RawSqlite.h"
+#include "database/WorkingFiles.h"
+#include "screens/NodeScreen.h"
+#include "core/WindowHelpers.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+using namespace inputtest;
+
+TEST(CancelWriteBack, PutsBackWhatTheScreenChangedWhateverItWas)
+{
+    const testenv::HookFor<std::function<void()>> menu(SetShowMainMenuHandler, [] {});
+    Program().WarnOnCancel = false;
+    const struct {
+        const char* what;
+        const char* alsoThroughTheScreen;   // besides a node added
+    } cases[] = {
+        {"rows alone", nullptr},
+        {"a table made", "CREATE TABLE \"made by the screen\" (x)"},
+        {"a setting of the file", "PRAGMA user_version = 9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::InFolder in(testenv::MakeDir(QString::fromUtf8(c.what)));
+        testenv::ResetScript();
+        MakeEmptyDatabase();
+        AddNodes(3);
+        const auto before = rawdb::File(kWorkingDatabase).Dump();
+        const auto version = rawdb::File(kWorkingDatabase).Query(QStringLiteral("PRAGMA user_version"));
+        Program().ScreenCode = ScreenNodeCoordinates;
+        ASSERT_TRUE(StartInputForm());
+        auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+        ASSERT_NE(s, nullptr);
+        s->Box("txtNo")->setText("4");
+        s->Box("txtX")->setText("1.5");
+        s->cmd追加_Click();
+        if (c.alsoThroughTheScreen) s->ScreenDatabase->Execute(QString::fromUtf8(c.alsoThroughTheScreen));
+        ASSERT_EQ(Rows("節点座標1", {"No_"}).size(), 4);
+        s->cmdCancel_Click();
+        EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), before);
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Query(QStringLiteral("PRAGMA user_version")), version);
+        EXPECT_FALSE(QFile::exists(kBackupDatabase));
+    }
+}
