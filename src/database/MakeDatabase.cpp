@@ -88,17 +88,21 @@ void AddResultsRecordTable()
 // leaves the old database.
 void CreatePass()
 {
-    reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QString());
-    reg::DeleteSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"));
-    resultsflag::StoreStale();
+    // The display contents of the project before: one that cannot be removed
+    // stops the pass before anything changed.
     KillIfExists(kPreviewInfoFile);
     CloseDatabase(MakeDbConnection);
 
     const QString building = UnusedTemporaryName(kBuildingPrefix);
+    // The results of the project before are stale on disk before the file
+    // changes; where it does not change after all, the flag is put back,
+    // unless another copy of the program stored one since.
+    resultsflag::Replaced flagBefore;
+    if (resultsflag::StoreStaleAtOnce(&flagBefore) != reg::WriteResult::Written) resultsflag::StoreStale();
     try {
         MakeDbConnection = dao::Database::Create(building);
         // A file that fails half-way is thrown away whole, so it needs no
-        // journal; it is synced once, before it takes the database's name.
+        // journal, nor a sync: it is written into the working file whole.
         MakeDbConnection->Execute(QStringLiteral("PRAGMA journal_mode = OFF"));
         MakeDbConnection->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         MakeDbConnection->BeginTrans();
@@ -118,8 +122,12 @@ void CreatePass()
         try { CloseDatabase(MakeDbConnection); } catch (...) { MakeDbConnection.reset(); }
         QFile::remove(building);
         QFile::remove(building + QStringLiteral("-journal"));
+        resultsflag::PutBack(flagBefore);
         throw;
     }
+    // The project before is gone, and with it the name of its archive.
+    reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QString());
+    reg::DeleteSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"));
 }
 
 // The upgrade pass alone changes the file in one transaction: all of it or

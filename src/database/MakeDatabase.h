@@ -24,8 +24,10 @@ namespace schema { struct DefaultRows; }
 // database that cannot be created or opened, a table or row that cannot be
 // written, ErrDatabaseInUse where another program holds the file past the
 // wait limit) raises rt::Error to the caller with the file as it was and no
-// connection left open; the settings and the preview file the create pass
-// resets stay reset.
+// connection left open; the create pass then leaves the stored archive name
+// as it was, and puts the analysis flag back unless another copy of the
+// program stored one since (the preview file goes first: one that cannot be
+// removed stops the pass).
 void MakeDatabaseFile(int16_t& mode);
 
 // True for a grade table of ours without a row (one left empty by a pass that

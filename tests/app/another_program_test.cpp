@@ -24,6 +24,7 @@
 #include "input/InputStart.h"
 #include "platform/Database.h"
 #include "platform/FileIdentity.h"
+#include "platform/Settings.h"
 #include "platform/lzh/LzhArchive.h"
 #include "report/PreviewEntry.h"
 #include "report/frmPreview.h"
@@ -356,4 +357,31 @@ TEST(ReportCloseBesideAnotherProgram, KeepsTheProjectTheMenuAndTheResults)
     ASSERT_NE(CurrentPreviewWindow(), nullptr);
     CurrentPreviewWindow()->cmdClose_Click();
     EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+}
+
+// クリア beside a hold that outlasts the wait: it says the database is in
+// use, and the project, its archive's name and its analysis flag stay.
+TEST(ClearBesideAnotherProgram, AHoldThatOutlastsTheWaitChangesNothing)
+{
+    testenv::WriteReportProject({});
+    reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QStringLiteral("試験構造.lzh"));
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    ASSERT_TRUE(resultsflag::Current());
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
+    AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
+    ASSERT_TRUE(other.Holding());
+    const QString bytes = testenv::FileHash(kWorkingDatabase);
+    script.messages.clear();
+    script.answers.push_back(ui::Answer::Yes);
+    MainMenuForm().cmdClear_Click();
+    ASSERT_EQ(script.messages.size(), 2);
+    EXPECT_EQ(script.messages[1], QStringLiteral("message=exclamation|") + DatabaseInUseMessage(QStringLiteral("クリアできません")));
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
+    EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName")), QStringLiteral("試験構造.lzh"));
+    EXPECT_TRUE(resultsflag::Current());
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+    EXPECT_TRUE(MainMenuForm().isEnabled());
+    other.LetGo();
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
 }
