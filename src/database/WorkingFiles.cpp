@@ -153,6 +153,18 @@ int QueryInteger(sqlite3* db, const char* sql, qint64* value)
     return rc;
 }
 
+// Whether the file of `db` is in WAL mode, as the engine reads it; the
+// engine's answer.
+int ReadWalMode(sqlite3* db, bool* wal)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(db);
+    if (rc == SQLITE_OK) *wal = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
+    sqlite3_finalize(st);
+    return rc;
+}
+
 // Copies every page of the database of `from` into that of `into`, in one
 // transaction of `into` and one read transaction of `from`; while another
 // program holds either so that the copy cannot go on, tried again in one
@@ -231,10 +243,8 @@ sqlite3* OpenSource(const QString& source)
 {
     sqlite3* db = OpenConnection(source);
     if (!db) return nullptr;
-    sqlite3_stmt* st = nullptr;
-    bool ok = sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW;
-    const bool wal = ok && qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
-    sqlite3_finalize(st);
+    bool wal = false;
+    bool ok = ReadWalMode(db, &wal) == SQLITE_OK;
     if (ok && wal) ok = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
         sqlite3_close(db);
@@ -267,13 +277,7 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
     }
     wait.reset();
     bool walMode = false;
-    if (rc == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        rc = sqlite3_prepare_v2(working, "PRAGMA journal_mode", -1, &st, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_step(st) == SQLITE_ROW ? SQLITE_OK : sqlite3_errcode(working);
-        if (rc == SQLITE_OK) walMode = qstricmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "wal") == 0;
-        sqlite3_finalize(st);
-    }
+    if (rc == SQLITE_OK) rc = ReadWalMode(working, &walMode);
     sqlite3_file* file = nullptr;
     if (rc == SQLITE_OK && !walMode)
         rc = sqlite3_file_control(working, "main", SQLITE_FCNTL_FILE_POINTER, &file);
