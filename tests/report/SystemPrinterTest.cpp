@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -646,24 +647,35 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 // A print server on this machine that stops reading as the job is released,
 // and reads again once the print has been given up: the release it then
 // reads, the connection closed meanwhile, is not whole, so it carries out
-// none. The job stays held until it is cancelled, and nothing comes out of
-// the printer.
+// none. The job's cancel goes only once the server has passed on all it held
+// of that connection and the scheduler has answered or closed it: a release
+// that went whole would have been carried out before the cancel came. The job
+// stays held until it is cancelled, and nothing comes out of the printer.
 TEST_F(SystemPrinter, AReleaseGivenUpIsNeverCarriedOut)
 {
     const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
     Preview preview;
     testenv::SlowPrintServer server(scheduler, 1024 * 1024 * 1024, testenv::SlowPrintServer::Reached::Locally);
     ASSERT_TRUE(server.Listening());
+    // Set once the release has reached the scheduler as far as it goes; a
+    // test that ends before lets the cancel go all the same.
+    std::promise<void> releaseSettled;
     testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
-        preview::SetAtJobStep, [&server](preview::JobStep step) {
+        preview::SetAtJobStep,
+        [&server, settled = releaseSettled.get_future().share()](preview::JobStep step) {
             if (step == preview::JobStep::Releasing) server.Hold();
+            if (step == preview::JobStep::Cancelling) settled.wait_for(milliseconds(kSetRightAfterMs));
         });
     const testenv::SetRightAfter rescue(kSetRightAfterMs, [&server] { server.LetGo(); });
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
     EXPECT_FALSE(rescue.Called());
-    atStep.PutBack();
     server.LetGo();
+    // The release's connection, and none but it.
+    EXPECT_EQ(server.HeldBack(), 1);
+    EXPECT_TRUE(server.WaitUntilHeldBackPassedOn(kSetRightAfterMs));
+    releaseSettled.set_value();
+    atStep.PutBack();
     ExpectTheOneJobGivenUp();
 }
 
