@@ -17,6 +17,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/ioctl.h>
 #include <sys/un.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -443,12 +444,40 @@ void SlowPrintServer::Accept()
             continue;
         }
         std::lock_guard lock(mutex_);
-        passing_.emplace_back([this, client, server] { Pass(client, server); });
+        Link& link = links_.emplace_back();
+        link.client = client;
+        passing_.emplace_back([this, &link, server] { Pass(link, server); });
     }
 }
 
-void SlowPrintServer::Pass(int client, int server)
+void SlowPrintServer::LetGo()
 {
+    std::lock_guard lock(mutex_);
+    // Each client's socket stays open while the lock is held.
+    for (Link& link : links_) {
+        int waiting = 0;
+        link.heldBack = !link.ended && ::ioctl(link.client, FIONREAD, &waiting) == 0 && waiting > 0;
+    }
+    held_ = false;
+}
+
+int SlowPrintServer::HeldBack()
+{
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(std::count_if(links_.begin(), links_.end(), [](const Link& l) { return l.heldBack; }));
+}
+
+bool SlowPrintServer::WaitUntilHeldBackPassedOn(int ms)
+{
+    std::unique_lock lock(mutex_);
+    return linkEnded_.wait_for(lock, std::chrono::milliseconds(ms), [this] {
+        return std::all_of(links_.begin(), links_.end(), [](const Link& l) { return !l.heldBack || l.ended; });
+    });
+}
+
+void SlowPrintServer::Pass(Link& link, int server)
+{
+    const int client = link.client;
     // The client's bytes go at the pace set, counted from the connection's
     // start; the scheduler's as they come.
     QElapsedTimer since;
@@ -462,7 +491,9 @@ void SlowPrintServer::Pass(int client, int server)
         const qint64 allowed = std::min<qint64>(bytesPerSecond_ * since.nsecsElapsed() / 1000000000 - passed,
                                                 sizeof buffer);
         const bool taking = clientSending && !held_ && allowed > 0;
-        pollfd fds[3] = {{end_, POLLIN, 0}, {server, POLLIN, 0}, {client, short(taking ? POLLIN : 0), 0}};
+        // A client not read from is not looked at: one that has closed its
+        // side would end each look at once.
+        pollfd fds[3] = {{end_, POLLIN, 0}, {server, POLLIN, 0}, {taking ? client : -1, POLLIN, 0}};
         if (::poll(fds, 3, taking ? -1 : 10) < 0) {
             if (errno == EINTR) continue;
             break;
@@ -485,8 +516,11 @@ void SlowPrintServer::Pass(int client, int server)
             }
         }
     }
-    ::close(client);
     ::close(server);
+    std::lock_guard lock(mutex_);
+    ::close(client);
+    link.ended = true;
+    linkEnded_.notify_all();
 }
 
 }  // namespace testenv

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -122,11 +123,26 @@ public:
     // connection meanwhile, it still passes on all the client sent before,
     // and takes the scheduler's answer. Either may be called from any thread.
     void Hold() { held_ = true; }
-    void LetGo() { held_ = false; }
+    void LetGo();
+    // The connections in which, when it was last let go, bytes of a client
+    // waited that the hold had kept back.
+    int HeldBack();
+    // Waits until each of those connections has ended: all its client sent
+    // passed on, the scheduler's answer taken, and both sides closed. False
+    // when one has not after `ms` milliseconds.
+    bool WaitUntilHeldBackPassedOn(int ms);
 
 private:
+    // A connection it passes on: the client's side, while it is open,
+    // whether the hold kept bytes of it back at the last let-go, and whether
+    // it has ended.
+    struct Link {
+        int client = -1;
+        bool heldBack = false;
+        bool ended = false;
+    };
     void Accept();
-    void Pass(int client, int server);
+    void Pass(Link& link, int server);
 
     QString scheduler_;
     QByteArray address_;   // as CUPS_SERVER names it
@@ -137,6 +153,8 @@ private:
     std::atomic<bool> held_{false};
     std::thread accepting_;
     std::mutex mutex_;
+    std::condition_variable linkEnded_;
+    std::list<Link> links_;
     std::vector<std::thread> passing_;
     std::optional<VariableSet> server_;
     QByteArray threadServerBefore_;

@@ -43,9 +43,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -646,24 +648,35 @@ TEST_F(SystemPrinter, AStoppedSchedulerGivesThePrintErrorInTime)
 // A print server on this machine that stops reading as the job is released,
 // and reads again once the print has been given up: the release it then
 // reads, the connection closed meanwhile, is not whole, so it carries out
-// none. The job stays held until it is cancelled, and nothing comes out of
-// the printer.
+// none. The job's cancel goes only once the server has passed on all it held
+// of that connection and the scheduler has answered or closed it: a release
+// that went whole would have been carried out before the cancel came. The job
+// stays held until it is cancelled, and nothing comes out of the printer.
 TEST_F(SystemPrinter, AReleaseGivenUpIsNeverCarriedOut)
 {
     const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, ShortLimits());
     Preview preview;
     testenv::SlowPrintServer server(scheduler, 1024 * 1024 * 1024, testenv::SlowPrintServer::Reached::Locally);
     ASSERT_TRUE(server.Listening());
+    // Set once the release has reached the scheduler as far as it goes; a
+    // test that ends before lets the cancel go all the same.
+    std::promise<void> releaseSettled;
     testenv::HookFor<std::function<void(preview::JobStep)>> atStep(
-        preview::SetAtJobStep, [&server](preview::JobStep step) {
+        preview::SetAtJobStep,
+        [&server, settled = releaseSettled.get_future().share()](preview::JobStep step) {
             if (step == preview::JobStep::Releasing) server.Hold();
+            if (step == preview::JobStep::Cancelling) settled.wait_for(milliseconds(kSetRightAfterMs));
         });
     const testenv::SetRightAfter rescue(kSetRightAfterMs, [&server] { server.LetGo(); });
     preview.Print({QStringLiteral("Accepting")});
     EXPECT_EQ(testenv::Script().messages, QStringList{kPrintError});
     EXPECT_FALSE(rescue.Called());
-    atStep.PutBack();
     server.LetGo();
+    // The release's connection, and none but it.
+    EXPECT_EQ(server.HeldBack(), 1);
+    EXPECT_TRUE(server.WaitUntilHeldBackPassedOn(kSetRightAfterMs));
+    releaseSettled.set_value();
+    atStep.PutBack();
     ExpectTheOneJobGivenUp();
 }
 
@@ -783,6 +796,120 @@ TEST_F(SystemPrinter, AJobGivenUpIsTriedToBeCancelledOverTheCancellingLimit)
         << "no try near the end of the cancelling limit";
     ExpectTheOneJobGivenUp();
     EXPECT_FALSE(rescue.Called());
+}
+
+// The window thread waits for a question to the print system the program's
+// margin beyond the limit the question's own thread keeps, and then gives it
+// up: the deadline it gives up at is that limit and the margin, to the
+// nanosecond. The question's own thread, held where its limit ran out until
+// the window thread has given the question up, answers too late. So it is
+// for the printers' listing; for the job's creation, where the limit is the
+// one before the document that the print is handed, and the job's own thread
+// waits on for a job made late; and for the silence of a print system that
+// stopped as the document went, a limit that what it took pushed on. The
+// question given up, the print system answers nothing in its place, and a
+// job made for it is cancelled, never released.
+TEST_F(SystemPrinter, TheWindowThreadWaitsTheMarginBeyondTheLimit)
+{
+    enum class Question { Listing, JobCreation, Silence };
+    struct Case {
+        const char* shape;
+        Question question;
+    };
+    // Where the limits ran out, each as the thread that waited saw it.
+    struct GivenUp {
+        std::mutex mutex;
+        std::condition_variable ranOut;
+        std::optional<QDeadlineTimer> questionsLimit, windowsDeadline;
+    };
+    // The silence limit longer than the one before the document and the
+    // margin beyond it, so that the silence alone decides the window
+    // thread's deadline once the job is made.
+    preview::PrintSystemLimits limits = ShortLimits();
+    limits.silence = limits.beforeDocument + 2 * preview::kWindowThreadMargin;
+    const testenv::HookFor<preview::PrintSystemLimits> shortLimits(preview::SetPrintSystemLimits, limits);
+    // A document of ordinary size: it goes whole into the connection's buffers.
+    const QByteArray document(16 * 1024, ' ');
+    for (const auto& [shape, question] : {Case{"the printers' listing", Question::Listing},
+                                          Case{"the job's creation", Question::JobCreation},
+                                          Case{"the silence as the document goes", Question::Silence}}) {
+        SCOPED_TRACE(shape);
+        const auto givenUp = std::make_shared<GivenUp>();
+        const testenv::HookFor<std::function<void(QDeadlineTimer)>> questionsThread(
+            preview::SetAtLimitRanOut, [givenUp](QDeadlineTimer limit) {
+                std::unique_lock lock(givenUp->mutex);
+                if (!givenUp->questionsLimit) givenUp->questionsLimit = limit;
+                givenUp->ranOut.notify_all();
+                givenUp->ranOut.wait_for(lock, milliseconds(kSetRightAfterMs),
+                                         [&givenUp] { return givenUp->windowsDeadline.has_value(); });
+            });
+        const testenv::HookFor<std::function<void(QDeadlineTimer)>> windowThread(
+            preview::SetAtQuestionGivenUp, [givenUp](QDeadlineTimer deadline) {
+                std::lock_guard lock(givenUp->mutex);
+                if (!givenUp->windowsDeadline) givenUp->windowsDeadline = deadline;
+                givenUp->ranOut.notify_all();
+            });
+        // The question's own thread may come to its limit only after the
+        // window thread gave the question up, where it did not wait the
+        // margin beyond it: that is awaited before the print system answers.
+        auto questionsLimitRanOut = [&givenUp] {
+            std::unique_lock lock(givenUp->mutex);
+            givenUp->ranOut.wait_for(lock, milliseconds(kSetRightAfterMs),
+                                     [&givenUp] { return givenUp->questionsLimit.has_value(); });
+        };
+        const size_t jobsBefore = scheduler.Jobs().size();
+        // The limit the question's own thread keeps, where the test hands it.
+        std::optional<QDeadlineTimer> handedLimit;
+        milliseconds limit{0};
+        QElapsedTimer clock;
+        qint64 waitedMs = -1;
+        if (question == Question::Listing) {
+            testenv::SilentPrintServer silent;
+            ASSERT_TRUE(silent.Listening());
+            const testenv::SetRightAfter rescue(kSetRightAfterMs, [&silent] { silent.Close(); });
+            limit = limits.listing;
+            clock.start();
+            EXPECT_TRUE(preview::ListPrinters().names.isEmpty());
+            waitedMs = clock.elapsed();
+            questionsLimitRanOut();
+            EXPECT_FALSE(rescue.Called());
+        } else {
+            const testenv::SetRightAfter rescue(kSetRightAfterMs, [this] { scheduler.Continue(); });
+            StopAtStep stop(scheduler,
+                            question == Question::JobCreation ? preview::JobStep::Creating : preview::JobStep::Sending);
+            limit = question == Question::JobCreation ? limits.beforeDocument : limits.silence;
+            clock.start();
+            handedLimit = QDeadlineTimer(limits.beforeDocument);
+            QString error;
+            EXPECT_FALSE(preview::SubmitPrintJob(QStringLiteral("Accepting"), document, preview::PrintJobTitle(), {},
+                                                 *handedLimit, &error));
+            waitedMs = clock.elapsed();
+            EXPECT_EQ(error, QStringLiteral("the print system did not answer in time"));
+            if (question == Question::Silence) questionsLimitRanOut();
+            EXPECT_FALSE(rescue.Called());
+            EXPECT_TRUE(stop.StoppedAt());
+            stop.PutBack();
+            scheduler.LetGo();
+        }
+        ExpectEndedByLimit(waitedMs, limit + preview::kWindowThreadMargin);
+        {
+            std::lock_guard lock(givenUp->mutex);
+            const std::optional<QDeadlineTimer> reference =
+                question == Question::JobCreation ? handedLimit : givenUp->questionsLimit;
+            ASSERT_TRUE(reference) << "the question's own thread gave up by no limit";
+            ASSERT_TRUE(givenUp->windowsDeadline) << "the window thread did not give the question up";
+            EXPECT_EQ(givenUp->windowsDeadline->deadlineNSecs() - reference->deadlineNSecs(),
+                      std::chrono::nanoseconds(preview::kWindowThreadMargin).count());
+        }
+        ASSERT_TRUE(scheduler.WaitUntilIdle(20000)) << Log();
+        const auto jobs = scheduler.Jobs();
+        ASSERT_EQ(jobs.size(), jobsBefore + (question == Question::Listing ? 0 : 1)) << Log();
+        if (question != Question::Listing) {
+            EXPECT_EQ(jobs.back().state, IPP_JSTATE_CANCELED) << Log();
+            EXPECT_FALSE(scheduler.Released(jobs.back().id)) << Log();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(scheduler.Output(QStringLiteral("Accepting"))));
 }
 
 // A report project of two cases in a folder of its own, "project".

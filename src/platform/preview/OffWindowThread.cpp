@@ -1,20 +1,44 @@
 #include "platform/preview/OffWindowThread.h"
 
 #include "platform/Ui.h"
+#include "platform/preview/PrintSystemHooks.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace preview {
 
 using std::chrono::milliseconds;
 
-bool PendingQuestion::Progress(milliseconds more)
+namespace {
+
+// The step a test set for the window thread's giving a question up, and the
+// mutex that guards it.
+struct GivenUpHook {
+    std::mutex mutex;
+    std::function<void(QDeadlineTimer)> step;
+};
+GivenUpHook& AtQuestionGivenUp()
+{
+    static GivenUpHook hook;
+    return hook;
+}
+
+}  // namespace
+
+std::function<void(QDeadlineTimer)> SetAtQuestionGivenUp(std::function<void(QDeadlineTimer)> step)
+{
+    std::lock_guard lock(AtQuestionGivenUp().mutex);
+    return std::exchange(AtQuestionGivenUp().step, std::move(step));
+}
+
+bool PendingQuestion::Progress(QDeadlineTimer until)
 {
     std::lock_guard lock(mutex_);
     if (abandoned_) return false;
-    if (deadline_.remainingTimeAsDuration() < more) deadline_ = QDeadlineTimer(more);
+    if (deadline_ < until) deadline_ = until;
     return true;
 }
 
@@ -30,6 +54,7 @@ bool PendingQuestion::Await()
     constexpr milliseconds kEventsEvery{20};
     ui::Current().SetBusy(true);
     bool answered = false;
+    QDeadlineTimer ranOut;
     for (;;) {
         {
             std::unique_lock lock(mutex_);
@@ -41,6 +66,7 @@ bool PendingQuestion::Await()
             }
             if (deadline_.hasExpired()) {
                 abandoned_ = true;
+                ranOut = deadline_;
                 break;
             }
         }
@@ -48,6 +74,13 @@ bool PendingQuestion::Await()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ui::Current().SetBusy(false);
+    if (!answered) {
+        const std::function<void(QDeadlineTimer)> step = [] {
+            std::lock_guard lock(AtQuestionGivenUp().mutex);
+            return AtQuestionGivenUp().step;
+        }();
+        if (step) step(ranOut);
+    }
     return answered;
 }
 

@@ -30,9 +30,9 @@ public:
     PendingQuestion& operator=(const PendingQuestion&) = delete;
 
     // On the question's thread: the question has come on; the window thread
-    // waits up to `more` from now for the rest. False when it waits no
+    // waits until `until` at least for the rest. False when it waits no
     // longer: the question is abandoned.
-    bool Progress(std::chrono::milliseconds more);
+    bool Progress(QDeadlineTimer until);
     // True once the window thread waits no longer: the question's thread
     // asks nothing more.
     bool Abandoned() const;

@@ -142,6 +142,27 @@ void AtJobStep(JobStep at)
     if (step) step(at);
 }
 
+// The step a test set for a wait a limit ended on a question's own thread,
+// and the mutex that guards it.
+struct LimitHook {
+    std::mutex mutex;
+    std::function<void(QDeadlineTimer)> step;
+};
+LimitHook& AtLimitRanOut()
+{
+    static LimitHook hook;
+    return hook;
+}
+
+void LimitRanOut(QDeadlineTimer limit)
+{
+    const std::function<void(QDeadlineTimer)> step = [] {
+        std::lock_guard lock(AtLimitRanOut().mutex);
+        return AtLimitRanOut().step;
+    }();
+    if (step) step(limit);
+}
+
 // How often a wait for the print system looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
 // How often the wait for the print system to take a request looks.
@@ -236,7 +257,11 @@ private:
     {
         auto* self = static_cast<Connection*>(data);
         if (self->silence_) self->LookAtIntake();
-        if (self->until_.hasExpired() || (self->question_ && self->question_->Abandoned())) self->gaveUp_ = true;
+        if (!self->gaveUp_ && self->until_.hasExpired()) {
+            self->gaveUp_ = true;
+            if (self->question_) LimitRanOut(self->until_);
+        }
+        if (self->question_ && self->question_->Abandoned()) self->gaveUp_ = true;
         return self->gaveUp_ ? 0 : 1;
     }
 
@@ -269,7 +294,8 @@ private:
     void Took()
     {
         until_ = QDeadlineTimer(*silence_);
-        if (question_ && !question_->Progress(*silence_ + kWindowThreadMargin)) gaveUp_ = true;
+        // The window thread waits the margin beyond this very limit.
+        if (question_ && !question_->Progress(until_ + kWindowThreadMargin.count())) gaveUp_ = true;
     }
 
     const CupsLibrary& cups_;
@@ -565,6 +591,12 @@ std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step)
 {
     std::lock_guard lock(AtJobSteps().mutex);
     return std::exchange(AtJobSteps().step, std::move(step));
+}
+
+std::function<void(QDeadlineTimer)> SetAtLimitRanOut(std::function<void(QDeadlineTimer)> step)
+{
+    std::lock_guard lock(AtLimitRanOut().mutex);
+    return std::exchange(AtLimitRanOut().step, std::move(step));
 }
 
 PrinterList ListPrinters()

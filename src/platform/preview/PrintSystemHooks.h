@@ -1,7 +1,7 @@
 // Points at which a test takes hold of the print system's client: the limits
-// it keeps, and the steps of a print job, at which a test stops a print
-// system of its own (as a hung one is) or slows the job down. The program
-// itself sets none of them.
+// it keeps, the steps of a print job, at which a test stops a print system of
+// its own (as a hung one is) or slows the job down, and the ends of the waits
+// that a limit ended. The program itself sets none of them.
 #pragma once
 
 #include "platform/preview/PrintSystem.h"
@@ -25,5 +25,14 @@ enum class JobStep {
 // Runs `step` at each of those points (none: nothing); returns the one it
 // replaces.
 std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step);
+
+// Runs `step` on a question's own thread as it gives up a wait for the
+// print system that the window thread waits for, because the limit the
+// question's thread keeps ran out, with that limit; returns the one it
+// replaces.
+std::function<void(QDeadlineTimer)> SetAtLimitRanOut(std::function<void(QDeadlineTimer)> step);
+// Runs `step` on the window thread as it gives a question up, with the
+// deadline that ran out; returns the one it replaces.
+std::function<void(QDeadlineTimer)> SetAtQuestionGivenUp(std::function<void(QDeadlineTimer)> step);
 
 }  // namespace preview
