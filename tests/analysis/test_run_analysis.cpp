@@ -8,8 +8,8 @@
 #include "app/RunAnalysis.h"
 #include "analysis/SolveFrame.h"
 #include "core/frmAnalyze.h"
+#include "common/AnotherProgram.h"
 #include "common/Hooks.h"
-#include "common/LockHolder.h"
 #include "common/TestEnv.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
@@ -651,27 +651,29 @@ TEST(RunAnalysis, ColumnsNamedAsTheRowidChangeNoLoadRead)
 // before are still offered as current.
 TEST(RunAnalysis, AFileAnotherProgramHoldsIsInUse)
 {
-    using Shape = testenv::DatabaseHolder::Shape;
+    using testenv::AnotherProgram;
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
     const QString expected = QStringLiteral(
         "message=exclamation|計算中にエラーが発生したので計算を終了します\r\n"
         "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、計算を実行できません。\r\n"
         "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
-    for (const Shape shape : {Shape::Reading, Shape::Writing, Shape::Exclusive, Shape::Spilled}) {
-        SCOPED_TRACE(testenv::NameOf(shape));
+    for (const AnotherProgram::Hold hold : {AnotherProgram::Hold::Reading, AnotherProgram::Hold::Writing,
+                                            AnotherProgram::Hold::Exclusive, AnotherProgram::Hold::Spilled}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
         BaseModel().WriteDatabase();
         RunAnalysis();
         ASSERT_TRUE(resultsrecord::ResultsAreCurrent());
         std::map<QString, std::vector<Row>> before;
         for (const QString& t : kResultTables) before[t] = ReadRows(t);
         {
-            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            AnotherProgram other(kWorkingDatabase, hold);
             ASSERT_TRUE(other.Holding());
             testenv::ResetScript();
             RunAnalysis();
             EXPECT_EQ(testenv::Script().messages, QStringList{expected});
             EXPECT_FALSE(testenv::Script().busy);
             EXPECT_FALSE(AnyScratchFile());
+            other.Kill();   // a write under way stays in its journal
         }
         EXPECT_EQ(AnalyzeFinish(), QStringLiteral("True"));
         EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
@@ -688,11 +690,12 @@ TEST(RunAnalysis, AFileAnotherProgramHoldsIsInUse)
 // it held before are still offered as current.
 TEST(RunAnalysis, CancelEndsTheWaitForAFileAnotherProgramHolds)
 {
-    using Shape = testenv::DatabaseHolder::Shape;
+    using testenv::AnotherProgram;
     constexpr std::chrono::milliseconds kLimit(60000);
     const testenv::HookFor longWait(dao::SetHeldFileWaitLimit, kLimit);
-    for (const Shape shape : {Shape::Reading, Shape::Writing, Shape::Exclusive, Shape::Spilled}) {
-        SCOPED_TRACE(testenv::NameOf(shape));
+    for (const AnotherProgram::Hold hold : {AnotherProgram::Hold::Reading, AnotherProgram::Hold::Writing,
+                                            AnotherProgram::Hold::Exclusive, AnotherProgram::Hold::Spilled}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
         testenv::ResetScript();
         BaseModel().WriteDatabase();
         RunAnalysis();
@@ -700,7 +703,7 @@ TEST(RunAnalysis, CancelEndsTheWaitForAFileAnotherProgramHolds)
         const QString before = testenv::FileHash(kWorkingDatabase);
         int pauses = 0;
         {
-            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            AnotherProgram other(kWorkingDatabase, hold);
             ASSERT_TRUE(other.Holding());
             testenv::ResetScript();
             const testenv::HookFor<dao::HeldFileHandler> press(dao::SetHeldFileHandler, [&](bool held) {
@@ -716,9 +719,10 @@ TEST(RunAnalysis, CancelEndsTheWaitForAFileAnotherProgramHolds)
             EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
             EXPECT_FALSE(testenv::Script().busy);
             EXPECT_FALSE(AnyScratchFile());
+            other.Kill();
         }
         EXPECT_EQ(AnalyzeFinish(), QStringLiteral("True"));
-        // Read once the other program has gone: what it left in the file is
+        // Read once the other program was killed: what it left in the file is
         // rolled back, and the file is the one the earlier run wrote.
         EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
         EXPECT_EQ(testenv::FileHash(kWorkingDatabase), before);

@@ -38,6 +38,7 @@
 #include <sqlite3.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 using rt::Variant;
@@ -110,15 +111,15 @@ void WriteProject(const QString& name, int nodes)
     db->Close();
 }
 
-// The files of the program's own work left in the folder: temporary files,
-// a backup that should be gone, a journal of its own (the other program, in
-// TRUNCATE or PERSIST mode, keeps one of its own, not counted then).
+// The files left in the folder beside the project's: temporary files, a
+// backup that should be gone, a journal of the program's own (the other
+// program, in TRUNCATE or PERSIST mode, keeps one of its own, not counted
+// then).
 QStringList Leftovers(bool journalIsTheOthers)
 {
     QStringList left;
     for (const QString& name : testenv::FilesIn())
-        if (name.contains(QStringLiteral("~zelkova-tmp")) || name == kBackupDatabase ||
-            (!journalIsTheOthers && name.endsWith(QStringLiteral("-journal"))))
+        if (name != kWorkingDatabase && !(journalIsTheOthers && name == kWorkingDatabase + QStringLiteral("-journal")))
             left << name;
     return left;
 }
@@ -213,6 +214,7 @@ protected:
         if (holdsTransaction && !committedInTheWait) {
             EXPECT_TRUE(other.Commit());
         }
+        EXPECT_FALSE(script.busy) << "the hourglass is left";
         QStringList messages = script.messages;
         if (command == Command::Clear || command == Command::StartRestore) messages.removeFirst();   // the question
         EXPECT_EQ(messages, QStringList{});
@@ -251,10 +253,16 @@ protected:
             const QString extracted = dir + QStringLiteral("/../extracted%1.mdb").arg(runs_);
             ASSERT_EQ(lzh::ExtractMember(saved, extracted), lzh::Status::Ok);
             EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_TRUE(IsProjectDatabase(extracted));
             EXPECT_EQ(ProjectName(extracted), QStringLiteral("元の工事"));
             // A write not yet committed as the copy was read is not in it;
             // one committed into the -wal is, though the file lacks it.
             EXPECT_EQ(testenv::AnotherProgramsRows(extracted), hold == Hold::Writing ? QString() : committedRows);
+            // Every table as committed then, what the other program
+            // committed in the wait (its large write) among them.
+            std::map<QString, QString> committed = rawdb::File(kWorkingDatabase).Dump();
+            if (hold == Hold::Writing) committed.erase(QStringLiteral("another program's rows"));
+            EXPECT_EQ(rawdb::File(extracted).Dump(), committed);
         }
 
         // The other program's next write lands in the project's file.

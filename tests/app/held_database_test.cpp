@@ -2,8 +2,8 @@
 // database: the start, and the main menu's reports. A file another program
 // holds is in use: the program waits for it, then says so, and never takes
 // it for a damaged file.
+#include "common/AnotherProgram.h"
 #include "common/Hooks.h"
-#include "common/LockHolder.h"
 #include "common/Probe.h"
 #include "common/ReportProject.h"
 #include "common/TestEnv.h"
@@ -25,7 +25,8 @@
 
 #include <chrono>
 
-using Shape = testenv::DatabaseHolder::Shape;
+using testenv::AnotherProgram;
+using Hold = testenv::AnotherProgram::Hold;
 using testenv::Matching;
 using testenv::RunProbe;
 
@@ -45,22 +46,24 @@ const QString kStartInUse = QStringLiteral(
 // nor put aside, and no other offer is made.
 TEST(HeldDatabaseAtStart, AHeldFileIsInUseAndTriedAgain)
 {
-    for (const Shape shape : {Shape::Exclusive, Shape::Spilled}) {
-        SCOPED_TRACE(testenv::NameOf(shape));
-        const QString dir = testenv::MakeDir(QStringLiteral("start%1").arg(int(shape)));
+    for (const Hold hold : {Hold::Exclusive, Hold::Spilled}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
+        const QString dir = testenv::MakeDir(QStringLiteral("start%1").arg(int(hold)));
         testenv::WriteReportProject({}, dir);
         const QString db = dir + QStringLiteral("/Zelkova.mdb");
         QStringList out;
         {
-            testenv::DatabaseHolder other(db, shape);
+            AnotherProgram other(db, hold);
             ASSERT_TRUE(other.Holding());
             out = RunProbe(dir, {QStringLiteral("wait-limit:150"), QStringLiteral("answer:yes"),
                                  QStringLiteral("answer:no"), QStringLiteral("dump")});
+            // Killed, it leaves a write under way to its journal.
+            other.Kill();
         }
         EXPECT_EQ(Matching(out, QStringLiteral("message=")), (QStringList{kStartInUse, kStartInUse}));
         EXPECT_EQ(out.last(), QStringLiteral("ended"));
         EXPECT_TRUE(QDir(dir).entryList({QStringLiteral("Zelkova-*.mdb")}, QDir::Files).isEmpty());
-        // Once the other program let go, the project is there as it was.
+        // Once the other program is gone, the project is there as it was.
         out = RunProbe(dir, {QStringLiteral("dump")});
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
         EXPECT_EQ(testenv::Value(out, QStringLiteral("project")), QStringLiteral("試験構造"));
@@ -100,7 +103,7 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
     const QString inUse = QStringLiteral("message=exclamation|") + report::DatabaseInUseMessage();
     for (const int16_t code : {ScreenResultsPreview, ScreenFramePreview}) {
         SCOPED_TRACE(code);
-        testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+        AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
         ASSERT_TRUE(other.Holding());
         script->messages.clear();
         busyAtMessage = true;
@@ -130,7 +133,7 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainKeepsTheProjectItShowed)
     ASSERT_TRUE(shown.contains(true));
     ASSERT_TRUE(resultsflag::Current());
     {
-        testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+        AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
         ASSERT_TRUE(other.Holding());
         // A menu loaded anew, as after the report, knows nothing itself.
         MainMenuForm().lblConstructionName->clear();
@@ -158,7 +161,7 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainKeepsTheProjectItShowed)
 // hourglass.
 TEST_F(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
 {
-    testenv::DatabaseHolder other(kWorkingDatabase, Shape::Exclusive);
+    AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     busyAtMessage = true;
     RunMenuCommand(10201);

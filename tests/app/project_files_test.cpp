@@ -21,12 +21,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include "common/AnotherProgram.h"
 #include "common/Hooks.h"
 #include "common/Probe.h"
 #include "database/RawSqlite.h"
 
 #include <chrono>
-#include <memory>
 #include <optional>
 
 using rt::Variant;
@@ -393,7 +393,7 @@ TEST(ProjectFiles, CancelledDialogsChangeNothing)
     EXPECT_EQ(FilesIn(dir), (QStringList{QStringLiteral("Zelkova.mdb"), QStringLiteral("vpf")}));
 }
 
-// ---- the save beside another program, in this process -----------------------
+// ---- the save beside another program --------------------------------------
 
 namespace {
 
@@ -402,114 +402,16 @@ const QString kSaveInUse = QStringLiteral(
     "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
     "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 
-// How another program holds the working database while the save runs.
-enum class Holding {
-    Reading,        // a read transaction
-    Writing,        // a large write under way, its first pages already in the file
-    Exclusively,    // the same, begun as an exclusive transaction
-};
-
-// Another program's connection to the working database of the current folder.
-class AnotherProgram {
-public:
-    explicit AnotherProgram(Holding holding) : file_(std::make_unique<rawdb::File>(kWorkingDatabase, true))
-    {
-        if (holding == Holding::Reading) {
-            file_->Exec(QStringLiteral("BEGIN"));
-            file_->Query(QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
-            return;
-        }
-        // A cache of a few pages: the write spills into the file long before
-        // it commits.
-        file_->Exec(QStringLiteral("PRAGMA cache_size = 4"));
-        file_->Exec(holding == Holding::Exclusively ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN"));
-        file_->Exec(QStringLiteral("UPDATE \"基本データ\" SET \"工事名\" = '書き換え中の工事'"));
-        file_->Exec(QStringLiteral("CREATE TABLE \"bulk\" (x TEXT)"));
-        file_->Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                                   "INSERT INTO \"bulk\" SELECT hex(randomblob(200)) FROM n"));
-    }
-    void Commit() { file_->Exec(QStringLiteral("COMMIT")); }
-
-private:
-    std::unique_ptr<rawdb::File> file_;
-};
-
-const char* NameOf(Holding h)
-{
-    switch (h) {
-    case Holding::Reading: return "another program reads";
-    case Holding::Writing: return "another program writes";
-    case Holding::Exclusively: return "another program writes exclusively";
-    }
-    return "";
-}
-
-// The database a project archive holds, extracted as the open command does.
-QString ExtractedProject(const QString& archive, const QString& name)
-{
-    const QString path = testenv::MakeDir(name) + QStringLiteral("/Zelkova.mdb");
-    return lzh::ExtractMember(archive, path) == lzh::Status::Ok ? path : QString();
-}
-
 }  // namespace
 
-// 保管 while another program has the working database: beside a read it
-// saves at once (the program in a process of its own, this one the other
-// program); beside a large write whose first pages are already in the file
-// it waits under the hourglass (the windows repainting) until the write is
-// committed, and archives the database as committed: a sound project, never
-// the file as it lay on disk midway. The file the other program holds stays
-// the project's: the compaction does not put another in its place.
-TEST(ProjectFiles, ASaveBesideAnotherProgramArchivesTheCommittedDatabase)
-{
-    const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("保管中の工事"), 20);
-    const testenv::InFolder in(dir);
-    const QString arch = testenv::MakeDir(QStringLiteral("arch"));
-    for (const Holding holding : {Holding::Reading, Holding::Writing}) {
-        SCOPED_TRACE(NameOf(holding));
-        const QString archive = arch + QStringLiteral("/%1.lzh").arg(int(holding));
-        const QString before = testenv::FileHash(kWorkingDatabase);
-        // The held file stays the one the other program has open.
-        const std::optional<files::FileIdentity> heldFile = files::IdentityOf(kWorkingDatabase);
-        ASSERT_TRUE(heldFile);
-        AnotherProgram other(holding);
-        const bool writing = holding != Holding::Reading;
-        if (writing) {
-            ASSERT_NE(testenv::FileHash(kWorkingDatabase), before) << "the write has not reached the file";
-        }
-        if (writing) {
-            int waits = 0;
-            const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
-                // The save met the held file: the other program finishes its write.
-                if (isHeld && ++waits == 1) other.Commit();
-            });
-            ui::ScriptedServices& s = testenv::ResetScript();
-            s.saveFiles.push_back(archive);
-            SaveProject();
-            EXPECT_TRUE(s.messages.isEmpty()) << s.messages.join('\n').toStdString();
-            EXPECT_GT(waits, 0);
-            EXPECT_FALSE(s.busy);
-        } else {
-            const QStringList out = RunProbe(dir, {QStringLiteral("save:") + archive});
-            EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
-        }
-
-        const QString saved = ExtractedProject(archive, QStringLiteral("x%1").arg(int(holding)));
-        ASSERT_FALSE(saved.isEmpty());
-        EXPECT_EQ(IntegrityCheck(saved), QStringLiteral("ok"));
-        EXPECT_TRUE(IsProjectDatabase(saved));
-        EXPECT_EQ(rawdb::File(saved).Dump(), rawdb::File(kWorkingDatabase).Dump());
-        EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
-        EXPECT_EQ(files::IdentityOf(kWorkingDatabase), heldFile);
-    }
-}
-
-// 保管 while another program holds the working database exclusively for
-// longer than the wait limit: the message says the database is in use (the
+// 保管 while another program holds the working database so that it cannot be
+// read (exclusively, or with a large write already in the file) for longer
+// than the wait limit: the message says the database is in use (the
 // hourglass gone), no archive is written, and an archive of the same name
 // stays byte for byte as it was.
 TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
 {
+    using testenv::AnotherProgram;
     const QString dir = MakeProject(QStringLiteral("w"), QStringLiteral("保管できない工事"), 20);
     const testenv::InFolder in(dir);
     const QString arch = testenv::MakeDir(QStringLiteral("arch"));
@@ -522,20 +424,25 @@ TEST(ProjectFiles, ASaveBesideAnExclusiveHoldSaysTheDatabaseIsInUse)
     const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
 
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(300));
-    AnotherProgram other(Holding::Exclusively);
-    ui::ScriptedServices& s = testenv::ResetScript();
-    bool busyAtMessage = true;
-    s.onMessage = [&](const QString&) { busyAtMessage = s.busy; };
-    for (const QString& target : {archive, arch + QStringLiteral("/new.lzh")}) {
-        s.saveFiles.push_back(target);
-        SaveProject();
+    for (const AnotherProgram::Hold hold : {AnotherProgram::Hold::Exclusive, AnotherProgram::Hold::Spilled}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
+        AnotherProgram other(kWorkingDatabase, hold);
+        ASSERT_TRUE(other.Holding());
+        ui::ScriptedServices& s = testenv::ResetScript();
+        bool busyAtMessage = true;
+        s.onMessage = [&](const QString&) { busyAtMessage = s.busy; };
+        for (const QString& target : {archive, arch + QStringLiteral("/new.lzh")}) {
+            s.saveFiles.push_back(target);
+            SaveProject();
+        }
+        s.onMessage = nullptr;
+        EXPECT_EQ(s.messages, (QStringList{kSaveInUse, kSaveInUse}));
+        EXPECT_FALSE(busyAtMessage);
+        EXPECT_EQ(ReadFile(archive), saved);
+        EXPECT_EQ(FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
+        EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
+        EXPECT_TRUE(Matching(FilesIn(), kSavingPrefix).isEmpty()) << FilesIn().join(' ').toStdString();
     }
-    EXPECT_EQ(s.messages, (QStringList{kSaveInUse, kSaveInUse}));
-    EXPECT_FALSE(busyAtMessage);
-    EXPECT_EQ(ReadFile(archive), saved);
-    EXPECT_EQ(FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
-    EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
-    EXPECT_TRUE(Matching(FilesIn(), kSavingPrefix).isEmpty()) << FilesIn().join(' ').toStdString();
 }
 
 // ---- compaction, in this process ---------------------------------------------

@@ -1,12 +1,8 @@
 // Another process that holds the lock on a folder, as another copy of the
-// program does while it writes there; another program's connection that
-// holds the project database.
+// program does while it writes there.
 #pragma once
 
 #include "platform/FolderLock.h"
-
-#include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <QString>
 
@@ -194,99 +190,5 @@ private:
     int asks_ = -1;
     bool holding_ = false;
 };
-
-// Another program (a database browser, a script, a backup tool) in a
-// process of its own, with a transaction on a database file that it holds
-// until it lets go or is killed.
-class DatabaseHolder {
-public:
-    enum class Shape {
-        Reading,     // a read lasting long: others may read and write, no commit completes
-        Writing,     // a write not committed yet: others may read, not write
-        Exclusive,   // BEGIN EXCLUSIVE: others may neither read nor write
-        Spilled,     // a large write whose pages the engine has already put into the file
-    };
-
-    // Returns once the other process holds the file so.
-    DatabaseHolder(const QString& path, Shape shape)
-    {
-        const QByteArray file = QFile::encodeName(path);
-        int ready[2], letGo[2];
-        if (!OpenPipes(ready, letGo)) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::close(ready[0]);
-            ::close(letGo[1]);
-            const char held = Hold(file.constData(), shape) ? 'y' : 'n';
-            if (::write(ready[1], &held, 1) != 1 || held != 'y') ::_exit(1);
-            char any = 0;
-            [[maybe_unused]] const ssize_t ended = ::read(letGo[0], &any, 1);   // the end of the pipe: let go
-            ::_exit(0);   // the engine's locks go with the process; nothing was committed
-        }
-        ::close(ready[1]);
-        ::close(letGo[0]);
-        letGo_ = letGo[1];
-        char held = 0;
-        holding_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
-        ::close(ready[0]);
-    }
-    ~DatabaseHolder() { LetGo(); }
-    DatabaseHolder(const DatabaseHolder&) = delete;
-    DatabaseHolder& operator=(const DatabaseHolder&) = delete;
-
-    bool Holding() const { return holding_; }
-    // The other process ends without committing; returns once it has.
-    void LetGo()
-    {
-        if (letGo_ >= 0) ::close(std::exchange(letGo_, -1));
-        if (pid_ > 0) ::waitpid(std::exchange(pid_, -1), nullptr, 0);
-        holding_ = false;
-    }
-
-private:
-    static bool Exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
-
-    static bool Hold(const char* file, Shape shape)
-    {
-        sqlite3* db = nullptr;
-        if (sqlite3_open_v2(file, &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) return false;
-        switch (shape) {
-        case Shape::Reading:
-            return Exec(db, "BEGIN") && Exec(db, "SELECT count(*) FROM sqlite_master");
-        case Shape::Writing:
-            return Exec(db, "BEGIN IMMEDIATE") && Exec(db, "CREATE TABLE \"another program's\" (x)");
-        case Shape::Exclusive:
-            return Exec(db, "BEGIN EXCLUSIVE");
-        case Shape::Spilled: {
-            // A small cache: the engine writes the pages of the change into
-            // the file before the commit, holding it exclusively from then on.
-            struct stat before {}, after {};
-            if (::stat(file, &before) != 0) return false;
-            if (!Exec(db, "PRAGMA cache_size = 10") || !Exec(db, "BEGIN")
-                || !Exec(db, "CREATE TABLE \"another program's\" (x)")
-                || !Exec(db, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-                             "INSERT INTO \"another program's\" SELECT randomblob(1000) FROM n"))
-                return false;
-            return ::stat(file, &after) == 0 && after.st_size > before.st_size;
-        }
-        }
-        return false;
-    }
-
-    pid_t pid_ = -1;
-    int letGo_ = -1;
-    bool holding_ = false;
-};
-
-inline const char* NameOf(DatabaseHolder::Shape shape)
-{
-    switch (shape) {
-    case DatabaseHolder::Shape::Reading: return "another program reads";
-    case DatabaseHolder::Shape::Writing: return "another program writes";
-    case DatabaseHolder::Shape::Exclusive: return "another program holds the file exclusively";
-    case DatabaseHolder::Shape::Spilled: return "another program's large write spilled into the file";
-    }
-    return "";
-}
 
 }  // namespace testenv

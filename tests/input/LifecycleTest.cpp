@@ -3,6 +3,7 @@
 // stops, and the file steps when they fail.
 #include "input/InputStart.h"
 #include "input/InputTestSupport.h"
+#include "common/AnotherProgram.h"
 #include "common/Environment.h"
 #include "common/Hooks.h"
 #include "common/FullDisk.h"
@@ -641,8 +642,9 @@ DatabaseContents ContentsOf(const QString& path)
 
 // Another program midway through a large write, its first pages already in
 // the working file: the screen's backup is what is committed, read through
-// the engine's locks once the other program lets go, so a cancel puts back
-// a sound project equal to the committed one. Held beyond the wait limit,
+// the engine's locks once the other program is gone (killed midway, its
+// journal left in the folder), so a cancel puts back a sound project equal
+// to the committed one. Held beyond the wait limit,
 // the screen does not open and says the database cannot be reached; the
 // project is as the other program leaves it.
 TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
@@ -650,13 +652,15 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     const DatabaseContents committed = ContentsOf(kWorkingDatabase);
     ASSERT_EQ(committed.check, QStringLiteral("text:ok"));
     {
-        testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
+        testenv::AnotherProgram other(kWorkingDatabase, testenv::AnotherProgram::Hold::Spilled);
         ASSERT_TRUE(other.Holding());
         ASSERT_NE(testenv::DatabasePagesHash(kWorkingDatabase), untouched) << "the write has not reached the file";
         int waits = 0;
         const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
-            // The screen met the held file: the other program gives up its write.
-            if (isHeld && ++waits == 1) other.LetGo();
+            // The screen met the held file: the other program is killed
+            // midway, its write left in the file with the journal that
+            // undoes it.
+            if (isHeld && ++waits == 1) other.Kill();
         });
         frm節点座標1* s = Open();
         ASSERT_NE(s, nullptr);
@@ -668,7 +672,7 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
 
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
-    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Spilled);
+    testenv::AnotherProgram other(kWorkingDatabase, testenv::AnotherProgram::Hold::Spilled);
     ASSERT_TRUE(other.Holding());
     testenv::ResetScript();
     menuShown = 0;
@@ -678,7 +682,7 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
     EXPECT_EQ(menuShown, 0);
-    other.LetGo();
+    other.Kill();
     EXPECT_EQ(ContentsOf(kWorkingDatabase), committed);
 }
 

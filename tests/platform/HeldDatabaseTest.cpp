@@ -2,8 +2,8 @@
 // it can hold it keeps out what it keeps out, the layer waits for it up to
 // its limit and then says the file is in use, never that it is damaged, and
 // what was kept out wrote nothing.
+#include "common/AnotherProgram.h"
 #include "common/Hooks.h"
-#include "common/LockHolder.h"
 #include "platform/Database.h"
 
 #include <QFile>
@@ -15,7 +15,8 @@
 
 using dao::Database;
 using rt::Variant;
-using Shape = testenv::DatabaseHolder::Shape;
+using testenv::AnotherProgram;
+using Hold = testenv::AnotherProgram::Hold;
 
 namespace {
 
@@ -77,15 +78,15 @@ TEST(HeldDatabase, TheWaitLimitIsTenSeconds)
 TEST(HeldDatabase, WhatEachHoldKeepsOutIsInUse)
 {
     struct Case {
-        Shape shape;
+        Hold hold;
         bool readKeptOut;
     };
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
     MakeFile();
-    for (const Case c : {Case{Shape::Reading, false}, Case{Shape::Writing, false}, Case{Shape::Exclusive, true},
-                         Case{Shape::Spilled, true}}) {
-        SCOPED_TRACE(testenv::NameOf(c.shape));
-        testenv::DatabaseHolder other(kFile, c.shape);
+    for (const Case c : {Case{Hold::Reading, false}, Case{Hold::Writing, false}, Case{Hold::Exclusive, true},
+                         Case{Hold::Spilled, true}}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(c.hold));
+        AnotherProgram other(kFile, c.hold);
         ASSERT_TRUE(other.Holding());
         HeardWaits heard;
         dao::DatabasePtr db;
@@ -103,7 +104,9 @@ TEST(HeldDatabase, WhatEachHoldKeepsOutIsInUse)
         EXPECT_TRUE(heard.calls.front());
         EXPECT_FALSE(heard.calls.back());
 
-        other.LetGo();
+        // Killed, the other program leaves what it wrote to its journal,
+        // which the next read rolls back.
+        other.Kill();
         if (!db) db = Database::Open(kFile);
         EXPECT_EQ(ReadRows(*db), 1);
         db->Close();
@@ -118,7 +121,7 @@ TEST(HeldDatabase, AWaitEndsWhenTheOtherProgramLetsGo)
 {
     const testenv::HookFor longWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(60000));
     MakeFile();
-    testenv::DatabaseHolder other(kFile, Shape::Exclusive);
+    AnotherProgram other(kFile, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     std::vector<bool> calls;
     int duringWait = -1;
@@ -152,7 +155,7 @@ TEST(HeldDatabase, AHandlerEndsItsWait)
         if (held) dao::EndHeldFileWait();
     });
     {
-        testenv::DatabaseHolder other(kFile, Shape::Exclusive);
+        AnotherProgram other(kFile, Hold::Exclusive);
         ASSERT_TRUE(other.Holding());
         EXPECT_EQ(RaisedNumber([&] { ReadRows(*db); }), rt::ErrDatabaseInUse);
         EXPECT_EQ(calls, (std::vector<bool>{true, false}));
@@ -163,7 +166,7 @@ TEST(HeldDatabase, AHandlerEndsItsWait)
     }
 
     dao::EndHeldFileWait();
-    testenv::DatabaseHolder other(kFile, Shape::Exclusive);
+    AnotherProgram other(kFile, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     calls.clear();
     hook.Replace([&](bool held) {

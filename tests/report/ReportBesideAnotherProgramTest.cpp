@@ -9,9 +9,9 @@
 #include "PreviewWindowSupport.h"
 #include "ReportTestSupport.h"
 
+#include "common/AnotherProgram.h"
 #include "common/DocumentText.h"
 #include "common/Hooks.h"
-#include "common/LockHolder.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
 #include "platform/Forms.h"
@@ -42,33 +42,14 @@
 #include <sys/stat.h>
 
 using reporttest::PreviewWindow;
+using testenv::AnotherProgram;
+using Hold = testenv::AnotherProgram::Hold;
 
 namespace {
 
 const QString kInUse = QStringLiteral(
     "message=exclamation|工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、プレビューを作成できません。\r\n"
     "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
-
-// How another program holds the project database.
-enum class Holding { Reading, Writing };
-
-// Another program's connection holding a transaction on the working
-// database until it ends or lets go.
-class AnotherProgram {
-public:
-    explicit AnotherProgram(Holding holding) : file_(std::make_unique<rawdb::File>(kWorkingDatabase, true))
-    {
-        // A read transaction holds the file from its first read on.
-        file_->Exec(holding == Holding::Reading ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-        if (holding == Holding::Reading) file_->Query(QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
-    }
-    void LetGo() { file_.reset(); }
-
-private:
-    std::unique_ptr<rawdb::File> file_;
-};
-
-const char* NameOf(Holding h) { return h == Holding::Reading ? "another program reads" : "another program writes"; }
 
 // The display contents the dialog of the opening confirms: with the
 // displacement diagrams (a build that writes) or without diagrams.
@@ -110,12 +91,13 @@ TEST(ReportBesideAnotherProgram, AReportThatOnlyReadsOpensAtOnce)
         p.w()->cmdClose->click();
         QApplication::processEvents();
     }
-    for (const Holding holding : {Holding::Reading, Holding::Writing}) {
-        SCOPED_TRACE(NameOf(holding));
+    for (const Hold hold : {Hold::Reading, Hold::Writing}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
         PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
         const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(false));
         const testenv::HookFor noWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(0));
-        AnotherProgram other(holding);
+        AnotherProgram other(kWorkingDatabase, hold);
+        ASSERT_TRUE(other.Holding());
         testenv::ResetScript();
         ASSERT_TRUE(p.Open()) << testenv::Script().messages.join('\n').toStdString();
         EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
@@ -137,20 +119,22 @@ TEST(ReportBesideAnotherProgram, ABuildThatWritesSaysTheFileIsInUse)
         int16_t screen;
     };
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(300));
-    for (const Holding holding : {Holding::Reading, Holding::Writing}) {
+    for (const Hold hold : {Hold::Reading, Hold::Writing}) {
         for (const auto& [what, screen] : {Case{"results report with diagrams", ScreenResultsPreview},
                                            Case{"frame print", ScreenFramePreview}}) {
-            SCOPED_TRACE(std::string(NameOf(holding)) + ", " + what);
+            SCOPED_TRACE(std::string(AnotherProgram::NameOf(hold)) + ", " + what);
             PreviewWindow p(reporttest::ProjectOfCases(2), screen);
             const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
-            std::optional<AnotherProgram> other(holding);
+            std::optional<AnotherProgram> other(std::in_place, kWorkingDatabase, hold);
+            ASSERT_TRUE(other->Holding());
             ExpectRefusedAsInUse(p);
 
             // Open while no one holds the file, then rebuilt while it is held.
             other.reset();
             ASSERT_TRUE(p.Open());
             const preview::Document shown = p.w()->vsp->CurrentDocument();
-            other.emplace(holding);
+            other.emplace(kWorkingDatabase, hold);
+            ASSERT_TRUE(other->Holding());
             testenv::ResetScript();
             if (screen == ScreenResultsPreview)
                 p.w()->cmdPreviewInfoSetUp->click();
@@ -215,9 +199,10 @@ TEST(ReportBesideAnotherProgram, TheWindowRepaintsWhileTheBuildWaits)
         AnotherProgram& other_;
         QTimer look_;
     };
-    for (const Holding holding : {Holding::Reading, Holding::Writing}) {
-        SCOPED_TRACE(NameOf(holding));
-        AnotherProgram other(holding);
+    for (const Hold hold : {Hold::Reading, Hold::Writing}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
+        AnotherProgram other(kWorkingDatabase, hold);
+        ASSERT_TRUE(other.Holding());
         const Watch watch(w, other);
         testenv::ResetScript();
         w->cmdPreviewInfoSetUp->click();
@@ -300,7 +285,8 @@ TEST(ReportBesideAnotherProgram, ABuildWaitsAsLongAsEveryCommand)
         const testenv::HookFor noWait(set, std::chrono::milliseconds(0));
         EXPECT_EQ(report::DatabaseWaitLimit(), std::chrono::milliseconds(0));
         EXPECT_EQ(dao::HeldFileWaitLimit(), std::chrono::milliseconds(0));
-        AnotherProgram other(Holding::Writing);
+        AnotherProgram other(kWorkingDatabase, Hold::Writing);
+        ASSERT_TRUE(other.Holding());
         int waits = 0;
         const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&waits](bool held) {
             forms::ShowWaitForHeldFile(held);
@@ -323,13 +309,12 @@ TEST(ReportBesideAnotherProgram, ABuildWaitsAsLongAsEveryCommand)
 TEST(ReportBesideAnotherProgram, NoReportOpensBesideAnExclusiveHold)
 {
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
-    using Shape = testenv::DatabaseHolder::Shape;
-    for (const Shape shape : {Shape::Exclusive, Shape::Spilled}) {
+    for (const Hold hold : {Hold::Exclusive, Hold::Spilled}) {
         for (const int16_t screen : {ScreenResultsPreview, ScreenFramePreview}) {
-            SCOPED_TRACE(std::string(testenv::NameOf(shape)) + (screen == ScreenFramePreview ? ", frame print" : ", results report"));
+            SCOPED_TRACE(std::string(AnotherProgram::NameOf(hold)) + (screen == ScreenFramePreview ? ", frame print" : ", results report"));
             PreviewWindow p(reporttest::ProjectOfCases(2), screen);
             const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(false));
-            testenv::DatabaseHolder other(kWorkingDatabase, shape);
+            AnotherProgram other(kWorkingDatabase, hold);
             ASSERT_TRUE(other.Holding());
             ExpectRefusedAsInUse(p);
         }
@@ -348,7 +333,7 @@ TEST(ReportBesideAnotherProgram, APlacementCommandSaysTheFileIsInUse)
     p.w()->cmdMentPreview->click();
     ASSERT_TRUE(p.w()->InLayoutMode());
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
-    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Writing);
+    AnotherProgram other(kWorkingDatabase, Hold::Writing);
     ASSERT_TRUE(other.Holding());
     testenv::ResetScript();
     bool busyAtMessage = true, busyWhileWaiting = false;
@@ -490,7 +475,8 @@ TEST(ReportBesideAnotherProgram, TheWaitForAHeldFileLastsItsLimit)
     PreviewWindow p(reporttest::ProjectOfCases(2), ScreenResultsPreview);
     const testenv::HookFor dialog(SetPreviewInfoDialogRunner, Contents(true));
     ASSERT_TRUE(p.Open());
-    AnotherProgram other(Holding::Writing);
+    AnotherProgram other(kWorkingDatabase, Hold::Writing);
+    ASSERT_TRUE(other.Holding());
     testenv::ResetScript();
     QElapsedTimer clock;
     clock.start();
@@ -534,7 +520,8 @@ TEST(ReportBesideAnotherProgram, TheLayoutModeLeftWhileTheFileIsHeldStays)
         p.w()->cmdMentPreview->click();
         ASSERT_TRUE(p.w()->InLayoutMode());
         const preview::Document picture = p.w()->vsp->CurrentDocument();
-        std::optional<AnotherProgram> other(Holding::Writing);
+        std::optional<AnotherProgram> other(std::in_place, kWorkingDatabase, Hold::Writing);
+        ASSERT_TRUE(other->Holding());
         testenv::ResetScript();
         p.w()->cmdClose->click();
         EXPECT_EQ(testenv::Script().messages, QStringList{kInUse});
@@ -662,7 +649,7 @@ TEST(ReportBesideAnotherProgram, TheContentsDialogBesideAHeldFileSaysItIsInUse)
     ASSERT_EQ(dialogs, 1);
     const int pages = p.w()->vsp->PageCount();
     const testenv::HookFor shortWait(report::SetDatabaseWaitLimit, std::chrono::milliseconds(150));
-    testenv::DatabaseHolder other(kWorkingDatabase, testenv::DatabaseHolder::Shape::Exclusive);
+    AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     int waits = 0;
     const testenv::HookFor<dao::HeldFileHandler> watch(dao::SetHeldFileHandler, [&](bool held) {
@@ -729,18 +716,16 @@ TEST(ReportBesideAnotherProgram, TheCaseCountStaysTheShownDocumentsWhenTheConten
         ASSERT_TRUE(QFile::copy(otherDir + u'/' + kWorkingDatabase, kWorkingDatabase));
 
         answer = change == Change::Cancelled ? [](frmPreviewInfoSetUp& d) { d.cmdCancel->click(); } : Contents(true);
-        std::optional<testenv::DatabaseHolder> holder;
-        std::optional<AnotherProgram> reader;
-        if (change == Change::HeldForItself) {
-            holder.emplace(kWorkingDatabase, testenv::DatabaseHolder::Shape::Exclusive);
-            ASSERT_TRUE(holder->Holding());
+        std::optional<AnotherProgram> other;
+        if (change == Change::HeldForItself) other.emplace(kWorkingDatabase, Hold::Exclusive);
+        if (change == Change::BuiltBesideARead) other.emplace(kWorkingDatabase, Hold::Reading);
+        if (other) {
+            ASSERT_TRUE(other->Holding());
         }
-        if (change == Change::BuiltBesideARead) reader.emplace(Holding::Reading);
         testenv::ResetScript();
         p.w()->cmdPreviewInfoSetUp->click();
         EXPECT_EQ(testenv::Script().messages, message.isEmpty() ? QStringList() : QStringList{message});
-        holder.reset();
-        reader.reset();
+        other.reset();
         ASSERT_NE(p.w(), nullptr);
 
         testenv::ResetScript();
