@@ -11,6 +11,7 @@
 #include "app/frmMainmenu.h"
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
+#include "common/MainMenuMarks.h"
 #include "common/ReportProject.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
@@ -327,12 +328,7 @@ TEST(ReportCloseBesideAnotherProgram, KeepsTheProjectTheMenuAndTheResults)
     ui::ScriptedServices& script = testenv::ResetScript();
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
     ASSERT_TRUE(Main());
-    auto marks = [] {
-        QList<bool> marked;
-        for (int i = 0; i < MainMenuForm().lstInputMenu->count(); ++i)
-            marked << (MainMenuForm().lstInputMenu->item(i)->checkState() == Qt::Checked);
-        return marked;
-    };
+    const auto marks = testenv::MainMenuMarks;
     const QList<bool> shown = marks();
     ASSERT_TRUE(shown.contains(true));
     ASSERT_TRUE(resultsflag::Current());

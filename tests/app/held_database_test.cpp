@@ -4,6 +4,7 @@
 // it for a damaged file.
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
+#include "common/MainMenuMarks.h"
 #include "common/Probe.h"
 #include "common/ReportProject.h"
 #include "common/TestEnv.h"
@@ -123,12 +124,7 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheReportsSayTheFileIsInUse)
 // other program let go, the menu reads the file again.
 TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainKeepsTheProjectItShowed)
 {
-    auto marks = [] {
-        QList<bool> marked;
-        for (int i = 0; i < MainMenuForm().lstInputMenu->count(); ++i)
-            marked << (MainMenuForm().lstInputMenu->item(i)->checkState() == Qt::Checked);
-        return marked;
-    };
+    const auto marks = testenv::MainMenuMarks;
     const QList<bool> shown = marks();
     ASSERT_TRUE(shown.contains(true));
     ASSERT_TRUE(resultsflag::Current());

@@ -33,6 +33,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -73,6 +74,21 @@ void ExpectRefusedAsInUse(PreviewWindow& p)
     QApplication::processEvents();
     EXPECT_EQ(p.w(), nullptr);
     EXPECT_EQ(p.menuShown, 0);
+}
+
+// In the layout mode, the case arrow goes from the case `from` up to `cases`
+// and stops there; then the window leaves the layout mode and closes.
+void ExpectTheCaseArrowToStopAt(PreviewWindow& p, int from, int cases)
+{
+    p.w()->txtCase->setText(QStringLiteral(" %1").arg(from));
+    for (int c = from + 1; c <= cases + 1; ++c) {
+        p.w()->upnCase_UpClick();
+        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" %1").arg(std::min(c, cases)));
+    }
+    for (int step = 0; step < 2 && p.w(); ++step) {
+        p.w()->cmdClose->click();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace
@@ -571,16 +587,7 @@ TEST(ReportBesideAnotherProgram, TheCaseCountFollowsTheProjectPutOverTheFile)
 
     p.w()->cmdMentPreview->click();
     ASSERT_TRUE(p.w()->InLayoutMode());
-    p.w()->txtCase->setText(QStringLiteral(" 2"));
-    p.w()->upnCase_UpClick();
-    EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
-    p.w()->upnCase_UpClick();
-    EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 3"));
-    // Out of the layout mode, then closed.
-    for (int step = 0; step < 2 && p.w(); ++step) {
-        p.w()->cmdClose->click();
-        QApplication::processEvents();
-    }
+    ExpectTheCaseArrowToStopAt(p, 2, 3);
 }
 
 // In the layout mode, another project copied over the file with the old
@@ -732,15 +739,6 @@ TEST(ReportBesideAnotherProgram, TheCaseCountStaysTheShownDocumentsWhenTheConten
         p.w()->cmdMentPreview->click();
         EXPECT_EQ(testenv::Script().messages, QStringList{kBuildFailed});
         ASSERT_TRUE(p.w()->InLayoutMode());
-        p.w()->txtCase->setText(QStringLiteral(" 1"));
-        p.w()->upnCase_UpClick();
-        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
-        p.w()->upnCase_UpClick();
-        EXPECT_EQ(p.w()->txtCase->text(), QStringLiteral(" 2"));
-        // Out of the layout mode, then closed.
-        for (int step = 0; step < 2 && p.w(); ++step) {
-            p.w()->cmdClose->click();
-            QApplication::processEvents();
-        }
+        ExpectTheCaseArrowToStopAt(p, 1, 2);
     }
 }

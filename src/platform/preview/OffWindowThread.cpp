@@ -2,6 +2,7 @@
 
 #include "platform/Ui.h"
 #include "platform/preview/PrintSystemHooks.h"
+#include "platform/preview/TestStep.h"
 
 #include <QCoreApplication>
 
@@ -14,24 +15,18 @@ using std::chrono::milliseconds;
 
 namespace {
 
-// The step a test set for the window thread's giving a question up, and the
-// mutex that guards it.
-struct GivenUpHook {
-    std::mutex mutex;
-    std::function<void(QDeadlineTimer)> step;
-};
-GivenUpHook& AtQuestionGivenUp()
+// The step a test set for the window thread's giving a question up.
+TestStep<QDeadlineTimer>& AtQuestionGivenUp()
 {
-    static GivenUpHook hook;
-    return hook;
+    static TestStep<QDeadlineTimer> step;
+    return step;
 }
 
 }  // namespace
 
 std::function<void(QDeadlineTimer)> SetAtQuestionGivenUp(std::function<void(QDeadlineTimer)> step)
 {
-    std::lock_guard lock(AtQuestionGivenUp().mutex);
-    return std::exchange(AtQuestionGivenUp().step, std::move(step));
+    return AtQuestionGivenUp().Set(std::move(step));
 }
 
 bool PendingQuestion::Progress(QDeadlineTimer until)
@@ -74,13 +69,7 @@ bool PendingQuestion::Await()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     ui::Current().SetBusy(false);
-    if (!answered) {
-        const std::function<void(QDeadlineTimer)> step = [] {
-            std::lock_guard lock(AtQuestionGivenUp().mutex);
-            return AtQuestionGivenUp().step;
-        }();
-        if (step) step(ranOut);
-    }
+    if (!answered) AtQuestionGivenUp().Run(ranOut);
     return answered;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/preview/OffWindowThread.h"
 #include "platform/preview/PrintSystemHooks.h"
+#include "platform/preview/TestStep.h"
 
 #include <cups/cups.h>
 #include <dlfcn.h>
@@ -121,47 +122,23 @@ LimitsInForce& Limits()
     return inForce;
 }
 
-// The step a test set for the points of a print job, and the mutex that
-// guards it.
-struct StepHook {
-    std::mutex mutex;
-    std::function<void(JobStep)> step;
-};
-StepHook& AtJobSteps()
+// The step a test set for the points of a print job.
+TestStep<JobStep>& AtJobSteps()
 {
-    static StepHook hook;
-    return hook;
+    static TestStep<JobStep> step;
+    return step;
 }
 
-void AtJobStep(JobStep at)
+void AtJobStep(JobStep at) { AtJobSteps().Run(at); }
+
+// The step a test set for a wait a limit ended on a question's own thread.
+TestStep<QDeadlineTimer>& AtLimitRanOut()
 {
-    const std::function<void(JobStep)> step = [] {
-        std::lock_guard lock(AtJobSteps().mutex);
-        return AtJobSteps().step;
-    }();
-    if (step) step(at);
+    static TestStep<QDeadlineTimer> step;
+    return step;
 }
 
-// The step a test set for a wait a limit ended on a question's own thread,
-// and the mutex that guards it.
-struct LimitHook {
-    std::mutex mutex;
-    std::function<void(QDeadlineTimer)> step;
-};
-LimitHook& AtLimitRanOut()
-{
-    static LimitHook hook;
-    return hook;
-}
-
-void LimitRanOut(QDeadlineTimer limit)
-{
-    const std::function<void(QDeadlineTimer)> step = [] {
-        std::lock_guard lock(AtLimitRanOut().mutex);
-        return AtLimitRanOut().step;
-    }();
-    if (step) step(limit);
-}
+void LimitRanOut(QDeadlineTimer limit) { AtLimitRanOut().Run(limit); }
 
 // How often a wait for the print system looks whether it should go on.
 constexpr double kPollSeconds = 0.2;
@@ -589,14 +566,12 @@ PrintSystemLimits SetPrintSystemLimits(PrintSystemLimits limits)
 
 std::function<void(JobStep)> SetAtJobStep(std::function<void(JobStep)> step)
 {
-    std::lock_guard lock(AtJobSteps().mutex);
-    return std::exchange(AtJobSteps().step, std::move(step));
+    return AtJobSteps().Set(std::move(step));
 }
 
 std::function<void(QDeadlineTimer)> SetAtLimitRanOut(std::function<void(QDeadlineTimer)> step)
 {
-    std::lock_guard lock(AtLimitRanOut().mutex);
-    return std::exchange(AtLimitRanOut().step, std::move(step));
+    return AtLimitRanOut().Set(std::move(step));
 }
 
 PrinterList ListPrinters()
