@@ -350,8 +350,6 @@ struct WriteRecord {
 };
 std::optional<WriteRecord> g_writeRecord;
 
-// The authorizer of every connection: it allows all, and looks at what the
-// statement compiled may write.
 // PRAGMAs that, given an argument, only read or set what the connection
 // itself keeps, never the file.
 const char* const kPragmasThatLeaveTheFile[] = {
@@ -359,6 +357,8 @@ const char* const kPragmasThatLeaveTheFile[] = {
     "table_list", "index_list", "index_info", "index_xinfo", "quick_check", "integrity_check", "foreign_key_list",
 };
 
+// The authorizer of every connection: it allows all, and looks at what the
+// statement compiled may write.
 int NoteWrite(void* connection, int action, const char* first, const char* second, const char* schema, const char*)
 {
     if (!g_writeRecord) return SQLITE_OK;
