@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -66,20 +67,23 @@ public:
     JournalWatch(const JournalWatch&) = delete;
     JournalWatch& operator=(const JournalWatch&) = delete;
 
-    // Drops the events so far.
-    void Forget() { Next(IN_CREATE | IN_DELETE, 0); }
-    // Waits (a minute at most) for the journal to be made (IN_CREATE) or
-    // removed (IN_DELETE); true when it was.
-    bool Await(uint32_t event) { return Next(event, 60000); }
-
-private:
-    bool Next(uint32_t event, int ms)
+    // Drops every event so far.
+    void Forget()
+    {
+        alignas(inotify_event) char buffer[8192];
+        while (::read(fd_, buffer, sizeof buffer) > 0) {
+        }
+    }
+    // Waits (a minute at most in all) for the journal to be made (IN_CREATE)
+    // or removed (IN_DELETE); true when it was.
+    bool Await(uint32_t event)
     {
         const QByteArray journal = QFile::encodeName(kWorkingDatabase + QStringLiteral("-journal"));
+        const QDeadlineTimer until(60000);
         alignas(inotify_event) char buffer[8192];
-        for (;;) {
+        while (!until.hasExpired()) {
             pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, ms) != 1) return false;
+            if (::poll(&ready, 1, int(until.remainingTime())) != 1) continue;
             const ssize_t n = ::read(fd_, buffer, sizeof buffer);
             for (ssize_t at = 0; at < n;) {
                 const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -87,7 +91,10 @@ private:
                 at += ssize_t(sizeof(inotify_event) + e->len);
             }
         }
+        return false;
     }
+
+private:
 
     int fd_;
 };
@@ -170,13 +177,21 @@ protected:
             starting->start(QStringLiteral(ZELKOVA_PROBE), startArgs + QStringList{QStringLiteral("dump")});
         } else {
             probe.emplace(dir, startArgs);
-            for (const QString& step : setUp) probe->Run(step);
+            QStringList printed = probe->Started();
+            for (const QString& step : setUp) printed << probe->Run(step);
             run.before = Read(db, &unused);
+            // The steps before the command show nothing but the preview.
+            EXPECT_TRUE(testenv::Matching(printed, QStringLiteral("message=")).isEmpty() &&
+                        testenv::Matching(printed, QStringLiteral("error=")).isEmpty())
+                << printed.join('\n').toStdString();
             watch.Forget();
             probe->Send(last);
         }
         const auto made = std::chrono::steady_clock::now();
-        EXPECT_TRUE(watch.Await(IN_CREATE)) << "the write made no journal";
+        if (!watch.Await(IN_CREATE)) {
+            ADD_FAILURE() << "the write made no journal";
+            delay = std::chrono::microseconds(0);
+        }
         if (delay) {
             std::this_thread::sleep_for(*delay);
             if (probe) probe->Kill();
