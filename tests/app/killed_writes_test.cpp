@@ -20,6 +20,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <optional>
 #include <poll.h>
@@ -70,33 +71,44 @@ public:
     // Drops every event so far.
     void Forget()
     {
-        alignas(inotify_event) char buffer[8192];
-        while (::read(fd_, buffer, sizeof buffer) > 0) {
-        }
+        Take();
+        pending_.clear();
     }
     // Waits (a minute at most in all) for the journal to be made (IN_CREATE)
-    // or removed (IN_DELETE); true when it was.
+    // or removed (IN_DELETE); true when it was. Events read past the one
+    // awaited stay for the next wait: a busy machine may find the journal
+    // made and removed in one read.
     bool Await(uint32_t event)
     {
-        const QByteArray journal = QFile::encodeName(kWorkingDatabase + QStringLiteral("-journal"));
         const QDeadlineTimer until(60000);
-        alignas(inotify_event) char buffer[8192];
-        while (!until.hasExpired()) {
-            pollfd ready{fd_, POLLIN, 0};
-            if (::poll(&ready, 1, int(until.remainingTime())) != 1) continue;
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            for (ssize_t at = 0; at < n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
-                if ((e->mask & event) && e->len && journal == e->name) return true;
-                at += ssize_t(sizeof(inotify_event) + e->len);
+        for (;;) {
+            while (!pending_.empty()) {
+                const uint32_t next = pending_.front();
+                pending_.pop_front();
+                if (next & event) return true;
             }
+            if (until.hasExpired()) return false;
+            pollfd ready{fd_, POLLIN, 0};
+            if (::poll(&ready, 1, int(until.remainingTime())) == 1) Take();
         }
-        return false;
     }
 
 private:
+    // Reads what the kernel holds, keeping the journal's events in order.
+    void Take()
+    {
+        const QByteArray journal = QFile::encodeName(kWorkingDatabase + QStringLiteral("-journal"));
+        alignas(inotify_event) char buffer[8192];
+        for (ssize_t n; (n = ::read(fd_, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (e->len && journal == e->name) pending_.push_back(e->mask);
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+    }
 
     int fd_;
+    std::deque<uint32_t> pending_;
 };
 
 class KilledWrite : public ::testing::TestWithParam<Command> {

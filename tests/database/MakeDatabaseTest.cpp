@@ -255,11 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 // A pass that dies at any write leaves the file as it was before the pass or
-// as the finished pass makes it, never part of the way.
+// as the finished pass makes it, never part of the way. The new database's
+// pass has some 180 writes, each death a child of its own: its deaths are
+// shared among cases of 45 writes each, which run side by side.
+constexpr int kToTheEnd = 1000;
 struct KilledCase {
     const char* label;
     int16_t mode;
     QStringList drop;
+    int from = 0;             // the first write a child dies at
+    int to = kToTheEnd;       // the write past the last; kToTheEnd: the pass ends within
 };
 
 void PrintTo(const KilledCase& c, std::ostream* os) { *os << c.label; }
@@ -287,7 +292,8 @@ TEST_P(PassKilledMidway, LeavesTheOldOrTheFinishedDatabase)
     ASSERT_NE(before, finished);
 
     int deaths = 0;
-    for (int writes = 0; writes < 1000; ++writes) {
+    bool ended = false;
+    for (int writes = c.from; writes < c.to; ++writes) {
         for (const QString& f : QDir().entryList(QDir::Files)) QFile::remove(f);
         ASSERT_TRUE(testenv::WriteFile(kWorkingDatabase, startingBytes));
         const bool died = DiesInPass(c.mode, writes);
@@ -300,15 +306,26 @@ TEST_P(PassKilledMidway, LeavesTheOldOrTheFinishedDatabase)
         QStringList files = QDir().entryList(QDir::Files);
         files.removeOne(kWorkingDatabase + "-journal");
         EXPECT_EQ(files, QStringList{kWorkingDatabase}) << "died at write " << writes;
-        if (!died) break;
+        if (!died) {
+            ended = true;
+            break;
+        }
         ++deaths;
     }
-    EXPECT_GT(deaths, 3);
+    if (c.from == 0) {
+        EXPECT_GT(deaths, 3);
+    }
+    if (c.to == kToTheEnd) {
+        EXPECT_TRUE(ended) << "the pass never ran to its end";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Passes, PassKilledMidway,
-    ::testing::Values(KilledCase{"Create", 0, {}},
+    ::testing::Values(KilledCase{"Create_Writes0To44", 0, {}, 0, 45},
+                      KilledCase{"Create_Writes45To89", 0, {}, 45, 90},
+                      KilledCase{"Create_Writes90To134", 0, {}, 90, 135},
+                      KilledCase{"Create_Writes135On", 0, {}, 135},
                       KilledCase{"Upgrade", 1,
                                  {"VUP01断面設計共通事項", "VUP01荷重名称組合せ", "VUP01鋼材材種強度",
                                   "VUP01鉄筋材種強度", "VUP01鉄筋材種サイズ"}}),
