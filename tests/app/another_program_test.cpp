@@ -36,7 +36,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <functional>
 #include <map>
@@ -71,23 +70,7 @@ bool Compacts(Command command) { return command == Command::Save || command == C
 // back only the tables its screen wrote.
 bool KeepsOthersWork(Command command) { return Compacts(command) || command == Command::Cancel; }
 
-// What a fresh connection of the test reads from the database `path`.
-QString ReadOne(const QString& path, const QString& sql)
-{
-    sqlite3* db = nullptr;
-    QString value = QStringLiteral("<cannot open>");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        value = QStringLiteral("<none>");
-        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
-            value = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
-        else if (sqlite3_step(st) == SQLITE_ROW)
-            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return value;
-}
+using rawdb::ReadOne;
 
 QString ProjectName(const QString& path) { return ReadOne(path, QStringLiteral("SELECT \"工事名\" FROM \"基本データ\"")); }
 QString NodeCount(const QString& path) { return ReadOne(path, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")); }

@@ -76,19 +76,7 @@ QString MakeProject(const QString& name, const QString& project, int nodes = 3)
     return dir;
 }
 
-QString IntegrityCheck(const QString& path)
-{
-    sqlite3* db = nullptr;
-    QString result = QStringLiteral("cannot open");
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
+QString IntegrityCheck(const QString& path) { return rawdb::ReadOne(path, QStringLiteral("PRAGMA integrity_check")); }
 
 const QStringList kProjectSettings = {QStringLiteral("setting:Mainmenu/DataPass"), QStringLiteral("setting:Mainmenu/DataName"),
                                       QStringLiteral("setting:Public/AnalyzeFinish")};

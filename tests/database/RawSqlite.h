@@ -106,4 +106,26 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// The first value of the first row `sql` gives on a fresh connection to the
+// database `path` (read and write, so that a journal a killed write left is
+// rolled back first, as at the next start): "<cannot open>", "<none>" where
+// there is no row, "<error> " and the engine's message where the statement
+// fails.
+inline QString ReadOne(const QString& path, const QString& sql)
+{
+    sqlite3* db = nullptr;
+    QString value = QStringLiteral("<cannot open>");
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        value = QStringLiteral("<none>");
+        if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &st, nullptr) != SQLITE_OK)
+            value = QStringLiteral("<error> ") + QString::fromUtf8(sqlite3_errmsg(db));
+        else if (sqlite3_step(st) == SQLITE_ROW)
+            value = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
 }  // namespace rawdb
