@@ -139,7 +139,8 @@ bool OfferBackupOfACrashedInputScreen()
         for (;;) {
             switch (WriteIntoWorkingDatabase(kBackupDatabase)) {
             case WorkingFileOutcome::Done: return true;
-            case WorkingFileOutcome::Failed: ShowDatabaseAccessMessage(); return true;
+            case WorkingFileOutcome::Failed:
+            case WorkingFileOutcome::ReadOnly: ShowDatabaseAccessMessage(); return true;
             // The copy stays for the next start where the user ends here.
             case WorkingFileOutcome::InUse:
                 if (!OfferToOpenHeldDatabaseAgain()) return false;

@@ -32,6 +32,20 @@ void ShowDatabaseInUseMessage(const QString& cannot)
     Program().MsgResult = ui::MsgBox(DatabaseInUseMessage(cannot), ui::Icon::Exclamation, AppTitle);
 }
 
+QString DatabaseReadOnlyMessage(const QString& cannot)
+{
+    return QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、%1。\r\n"
+                          "作業フォルダの Zelkova.mdb を書き込めるようにしてから、もう一度実行して下さい。")
+        .arg(cannot);
+}
+
+void ShowDatabaseReadOnlyMessage(const QString& cannot)
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(DatabaseReadOnlyMessage(cannot), ui::Icon::Exclamation, AppTitle);
+}
+
 void ShowDamagedDatabaseMessage()
 {
     ui::Beep();

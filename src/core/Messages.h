@@ -21,5 +21,11 @@ QString DatabaseInUseMessage(const QString& cannot,
 // That text with its beep, exclamation icon, OK; no hourglass stays over it.
 void ShowDatabaseInUseMessage(const QString& cannot);
 
+// The text that says the project database may be read but not written (its
+// permissions, a read-only mount), so that `cannot`, and what the user may do.
+QString DatabaseReadOnlyMessage(const QString& cannot);
+// That text with its beep, exclamation icon, OK; no hourglass stays over it.
+void ShowDatabaseReadOnlyMessage(const QString& cannot);
+
 // The main menu's message for a partly damaged database, with its beep.
 void ShowDamagedDatabaseMessage();

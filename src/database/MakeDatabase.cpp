@@ -115,6 +115,7 @@ void CreatePass()
         switch (WriteIntoWorkingDatabase(building)) {
         case WorkingFileOutcome::Done: break;
         case WorkingFileOutcome::InUse: rt::Raise(rt::ErrDatabaseInUse, dao::InUseText(kWorkingDatabase));
+        case WorkingFileOutcome::ReadOnly: rt::Raise(rt::ErrDatabaseReadOnly, dao::ReadOnlyText(kWorkingDatabase));
         case WorkingFileOutcome::Failed:
             rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を書き換えられません。").arg(kWorkingDatabase));
         }

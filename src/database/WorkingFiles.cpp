@@ -217,6 +217,7 @@ int CopyCompacted(sqlite3* from, const QString& target)
 WorkingFileOutcome OutcomeOf(int rc)
 {
     if (rc == SQLITE_OK || rc == SQLITE_DONE) return WorkingFileOutcome::Done;
+    if ((rc & 0xFF) == SQLITE_READONLY) return WorkingFileOutcome::ReadOnly;
     return IsHeld(rc) ? WorkingFileOutcome::InUse : WorkingFileOutcome::Failed;
 }
 
@@ -393,6 +394,16 @@ QStringList ColumnsOf(dao::Database& db, const QString& schema, const QString& t
     return columns;
 }
 
+// The outcome a failure of the database layer stands for.
+WorkingFileOutcome OutcomeOfError(const rt::Error& e)
+{
+    switch (e.number()) {
+    case rt::ErrDatabaseInUse: return WorkingFileOutcome::InUse;
+    case rt::ErrDatabaseReadOnly: return WorkingFileOutcome::ReadOnly;
+    default: return WorkingFileOutcome::Failed;
+    }
+}
+
 }  // namespace
 
 WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables)
@@ -424,12 +435,12 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
                 outcome = WorkingFileOutcome::Done;
             }
         } catch (const rt::Error& e) {
-            if (e.number() == rt::ErrDatabaseInUse) outcome = WorkingFileOutcome::InUse;
+            outcome = OutcomeOfError(e);
         }
         db->Execute(QStringLiteral("DETACH DATABASE \"copy\""));
         db->Close();
     } catch (const rt::Error& e) {
-        if (e.number() == rt::ErrDatabaseInUse && outcome == WorkingFileOutcome::Failed) outcome = WorkingFileOutcome::InUse;
+        if (outcome == WorkingFileOutcome::Failed) outcome = OutcomeOfError(e);
     }
     if (outcome == WorkingFileOutcome::Done) RemoveWithSideFiles(source);
     return outcome;

@@ -59,6 +59,8 @@ enum class WorkingFileOutcome {
     Done,
     InUse,     // another program held the file until the wait limit (or at
                // once, for a step that does not wait)
+    ReadOnly,  // the file may be read but not written (its permissions, a
+               // read-only mount): a step that must write it changed nothing
     Failed,    // no database to read, or the step could not be completed
 };
 

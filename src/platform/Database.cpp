@@ -92,6 +92,8 @@ int Settled(int rc)
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         rt::Raise(rt::ErrDatabaseInUse, InUseText(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
     if (primary == SQLITE_NOTADB) rt::Raise(rt::ErrNotADatabase, detail);
+    if (primary == SQLITE_READONLY)
+        rt::Raise(rt::ErrDatabaseReadOnly, ReadOnlyText(QString::fromUtf8(sqlite3_db_filename(db, "main"))));
     rt::Raise(rt::ErrDatabaseIO, detail);
 }
 
@@ -416,6 +418,12 @@ void StopRecordingWrites() { g_writeRecord.reset(); }
 QString InUseText(const QString& path)
 {
     return QStringLiteral("データベース '%1' を他のプログラムが使用しているため、読み書きできません。")
+        .arg(QFileInfo(path).fileName());
+}
+
+QString ReadOnlyText(const QString& path)
+{
+    return QStringLiteral("データベース '%1' には書き込みが許可されていないため、書き込めません。")
         .arg(QFileInfo(path).fileName());
 }
 

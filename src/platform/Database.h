@@ -129,6 +129,8 @@ private:
 
 // The text of ErrDatabaseInUse for the file at `path`.
 QString InUseText(const QString& path);
+// The text of ErrDatabaseReadOnly for the file at `path`.
+QString ReadOnlyText(const QString& path);
 
 // The tables written through this layer's connections to one database file,
 // from a moment on: what has to be written back to undo them. Every

@@ -30,6 +30,7 @@ enum ErrorNumber : int {
     ErrTableExists = 3010,
     ErrDatabaseIO = 3049,       // any other engine failure
     ErrDatabaseInUse = 3045,    // another program holds the file past the wait limit
+    ErrDatabaseReadOnly = 3027, // the file may be read but not written (its permissions, a read-only mount)
     ErrObjectClosed = 3420,
     ErrSyntax = 3077,           // criteria that cannot be read
 };

@@ -1,6 +1,7 @@
 // Writing back the tables an input screen wrote, from the copy taken before:
 // those tables alone, each row with its row number, in stored order, in one
 // transaction; nothing where the copy's table does not match.
+#include "common/FileModes.h"
 #include "common/TestEnv.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
@@ -84,4 +85,40 @@ TEST(WriteBack, ATableTheCopyHoldsOtherwiseWritesNothing)
         EXPECT_EQ(testenv::FileHash(kWorkingDatabase), working);
         EXPECT_EQ(testenv::FileHash(kBackupDatabase), copy);
     }
+}
+
+// A working file its user may not write: each write into it says so and
+// changes nothing, a statement as much as a whole database written in; the
+// compaction too. Reading it goes on.
+TEST(WorkingFileReadOnly, EveryWriteSaysSoAndChangesNothing)
+{
+    const testenv::InFolder in(testenv::MakeDir(QStringLiteral("w")));
+    MakeWorkingDatabase();
+    {
+        rawdb::File db(kWorkingDatabase, true);
+        db.Exec(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+        db.Exec(QStringLiteral("INSERT INTO junk VALUES (hex(randomblob(20000)))"));
+        db.Exec(QStringLiteral("DROP TABLE junk"));
+    }
+    ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
+    const QString before = testenv::FileHash(kWorkingDatabase);
+    const testenv::ReadOnlyFile readOnly(kWorkingDatabase);
+    ASSERT_TRUE(readOnly.Made());
+
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    EXPECT_EQ(db->OpenRecordset(QStringLiteral("節点座標1"))->RecordCount(), 3);
+    try {
+        db->Execute(QStringLiteral("DELETE FROM \"節点座標1\""));
+        ADD_FAILURE() << "a file that may not be written was written";
+    } catch (const rt::Error& e) {
+        EXPECT_EQ(e.number(), rt::ErrDatabaseReadOnly) << e.description().toStdString();
+        EXPECT_EQ(e.description(), QStringLiteral("データベース 'Zelkova.mdb' には書き込みが許可されていないため、書き込めません。"));
+    }
+    db->Close();
+    EXPECT_EQ(WriteIntoWorkingDatabase(kBackupDatabase), WorkingFileOutcome::ReadOnly);
+    EXPECT_EQ(WriteTablesIntoWorkingDatabase(kBackupDatabase, {QStringLiteral("節点座標1")}), WorkingFileOutcome::ReadOnly);
+    EXPECT_EQ(CompactWorkingDatabaseInPlace(), WorkingFileOutcome::ReadOnly);
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), before);
+    EXPECT_TRUE(QFile::exists(kBackupDatabase));
+    EXPECT_EQ(testenv::FilesIn(), (QStringList{kWorkingDatabase, kBackupDatabase}));
 }
