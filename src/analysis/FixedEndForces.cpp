@@ -267,14 +267,20 @@ void CalcEqualPointLoadsFEF(MemberLoadForces& F, int plane, double P, int n, dou
 
 void CalcFloorSegmentFEF(MemberLoadForces& F, int plane, double w, double X, double L, double start, double length, const PlaneEnds& e)
 {
+    // The member carries the pressure w on the part of the strip of depth X
+    // that lies between the 45-degree lines from the segment's ends: at a
+    // distance t from the nearer end its intensity is w·min(t, X), a
+    // trapezoid of height w·X, or a triangle of height w·ℓ/2 where the two
+    // lines meet within the strip.
     if (length / 2 > X) {
-        CalcRisingTriangleFEF(F, plane, w, L, start, X, L - start - X, e);
-        CalcPartialUniformFEF(F, plane, w, L, start + X, length - 2 * X, L - start - length + X, e);
-        CalcFallingTriangleFEF(F, plane, w, L, start + length - X, X, L - start - length, e);
+        const double q = w * X;
+        CalcRisingTriangleFEF(F, plane, q, L, start, X, L - start - X, e);
+        CalcPartialUniformFEF(F, plane, q, L, start + X, length - 2 * X, L - start - length + X, e);
+        CalcFallingTriangleFEF(F, plane, q, L, start + length - X, X, L - start - length, e);
     } else {
-        const double h = length / 2;
-        CalcRisingTriangleFEF(F, plane, w, L, start, h, L - start - h, e);
-        CalcFallingTriangleFEF(F, plane, w, L, start + h, h, L - start - length, e);
+        const double h = length / 2, q = w * h;
+        CalcRisingTriangleFEF(F, plane, q, L, start, h, L - start - h, e);
+        CalcFallingTriangleFEF(F, plane, q, L, start + h, h, L - start - length, e);
     }
 }
 
@@ -289,6 +295,8 @@ void CalcFloorLoadFEF(MemberLoadForces& F, int plane, double w, int n, double P3
     for (int k = 0; k < n; ++k) bounds[nb++] = div[k];
     bounds[nb++] = L;
     for (int k = 0; k + 1 < nb; ++k) CalcFloorSegmentFEF(F, plane, w, X, L, bounds[k], bounds[k + 1] - bounds[k], e);
+    // The area of the strip beyond a segment's 45-degree line at one end: it
+    // goes to the division there.
     auto T = [X](double l) { return l / 2 > X ? X * X / 2 : (l / 2) * X - (l / 2) * (l / 2) / 2; };
     for (int k = 1; k <= n; ++k) {
         const double before = bounds[k] - bounds[k - 1], after = bounds[k + 1] - bounds[k];

@@ -68,6 +68,11 @@ void CalcTwoSegmentFEF(MemberLoadForces& F, int plane, double w1, double w2, dou
 void CalcPointLoadsFEF(MemberLoadForces& F, int plane, double P1, double P2, double P3, double L, double O1, double O2, double O3,
                        const PlaneEnds& e);
 void CalcEqualPointLoadsFEF(MemberLoadForces& F, int plane, double P, int n, double L, double s, const PlaneEnds& e);
+// A floor load: the pressure w (kN/m²) on a strip of depth X (m) beside the
+// member, cut by n divisions (at O1, O1 + O2, O1 + O2 + O3) into segments.
+// Each segment takes the strip between the 45-degree lines from its ends;
+// each division takes the strip beyond those lines on both its sides, and
+// the force P3 (kN).
 void CalcFloorLoadFEF(MemberLoadForces& F, int plane, double w, int n, double P3, double X, double L, double O1, double O2, double O3,
                       const PlaneEnds& e);
 void CalcFloorSegmentFEF(MemberLoadForces& F, int plane, double w, double X, double L, double start, double length, const PlaneEnds& e);

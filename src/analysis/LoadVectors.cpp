@@ -104,7 +104,9 @@ void CallTypeRoutine(MemberLoadForces& F, int type, int plane, const double w[4]
         break;
     }
     case 10: case 20: {
-        // The rise length is P4, a real length for both types.
+        // P1 a pressure, P3 a force at each division; the strip's depth P4
+        // (the rise of its 45-degree lines) is a length in metres for both
+        // types, never a part of the member's length.
         CalcFloorLoadFEF(F, plane, w[1], RoundHalfEven(P[2]), w[3], P[4], L, O[1], O[2], O[3], e);
         break;
     }

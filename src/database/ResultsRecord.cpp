@@ -20,8 +20,12 @@ const QString kModelField = QStringLiteral("ModelDigest");
 const QString kResultsField = QStringLiteral("ResultsDigest");
 
 // Each half's own mark: a record made by another way of digesting never
-// equals one of this way, nor a model digest a results digest.
-const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 3");
+// equals one of this way, nor a model digest a results digest. The model's
+// mark changes too where the analysis computes a model's results otherwise,
+// so that results of the earlier way show no more: from 4 on, a floor load
+// is its pressure on the strip it is given, where it put its pressure on the
+// member per metre before.
+const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 4");
 const QByteArray kResultsMark = QByteArrayLiteral("ZELKOVA results digest 2");
 
 constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;

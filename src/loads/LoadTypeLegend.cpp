@@ -43,8 +43,10 @@ const std::array<LegendPair, 10>& LegendTexts()
      QStringLiteral("P1 ：t") + Blanks(7) + QStringLiteral("P2 ：P1本数") + Blanks(16) + QStringLiteral("P3～P7 = 0")},
     {QStringLiteral("P1～P3 ：kN・m P4～P6 ： m") + Blanks(19) + QStringLiteral("P7 = 0"),
      QStringLiteral("P1～P3 ：t・m") + Blanks(2) + QStringLiteral("P4～P6 ： m") + Blanks(19) + QStringLiteral("P7 = 0")},
-    {QStringLiteral("P1　") + Blanks(5) + QStringLiteral("：kN/m2 P2 (≦3) ：本数") + Blanks(2) + QStringLiteral("P3") + Blanks(7) + QStringLiteral("：kN/m") + Blanks(2) + QStringLiteral("P4～P7") + Blanks(3) + QStringLiteral("：m 　P4は常に実長"),
-     QStringLiteral("P1　") + Blanks(5) + QStringLiteral("：t/m2") + Blanks(2) + QStringLiteral("P2 (≦3) ：本数") + Blanks(2) + QStringLiteral("P3") + Blanks(7) + QStringLiteral("：t/m") + Blanks(3) + QStringLiteral("P4～P7") + Blanks(3) + QStringLiteral("：m 　P4は常に実長")},
+    // The floor: P1 a pressure, P3 a force at each division; the blanks after
+    // P3's unit keep the lines breaking where they do.
+    {QStringLiteral("P1　") + Blanks(5) + QStringLiteral("：kN/m2 P2 (≦3) ：本数") + Blanks(2) + QStringLiteral("P3") + Blanks(7) + QStringLiteral("：kN") + Blanks(4) + QStringLiteral("P4～P7") + Blanks(3) + QStringLiteral("：m 　P4は常に実長"),
+     QStringLiteral("P1　") + Blanks(5) + QStringLiteral("：t/m2") + Blanks(2) + QStringLiteral("P2 (≦3) ：本数") + Blanks(2) + QStringLiteral("P3") + Blanks(7) + QStringLiteral("：t") + Blanks(5) + QStringLiteral("P4～P7") + Blanks(3) + QStringLiteral("：m 　P4は常に実長")},
     }};
     return texts;
 }

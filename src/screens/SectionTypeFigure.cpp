@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace {
 
 const QColor kSectionFill(255, 255, 132);
@@ -20,9 +22,13 @@ void Label(QPainter& p, const QPointF& at, const QString& text)
     p.drawText(r, Qt::AlignCenter, text);
 }
 
-// A dimension line with arrow heads from a to b, its name beside the middle.
-void Dimension(QPainter& p, QPointF a, QPointF b, const QString& name, QPointF labelOffset)
+bool Upright(const SectionPictureLine& l) { return std::fabs(l.to.y() - l.from.y()) > std::fabs(l.to.x() - l.from.x()); }
+
+// A dimension line with arrow heads at both ends, its name left of an
+// upright line and below a level one.
+void Dimension(QPainter& p, const SectionPictureLine& l)
 {
+    const QPointF a = l.from, b = l.to;
     p.setPen(QPen(Qt::black, 0.8));
     p.drawLine(a, b);
     const QPointF d = (b - a) / std::max(1.0, std::hypot(b.x() - a.x(), b.y() - a.y()));
@@ -34,25 +40,25 @@ void Dimension(QPainter& p, QPointF a, QPointF b, const QString& name, QPointF l
         p.drawPolygon(head);
     }
     p.setBrush(Qt::NoBrush);
-    Label(p, (a + b) / 2 + labelOffset, name);
+    Label(p, (a + b) / 2 + (Upright(l) ? QPointF(-8, 0) : QPointF(0, 8)), l.name);
 }
 
-// A pointer from a label to a spot on the section (thicknesses and radii).
-void Leader(QPainter& p, QPointF spot, QPointF labelAt, const QString& name)
+// A pointer from a spot on the section (a thickness, a radius) to its name.
+void Leader(QPainter& p, const SectionPictureLine& l)
 {
     p.setPen(QPen(Qt::black, 0.6));
-    p.drawLine(spot, labelAt);
-    Label(p, labelAt + QPointF(labelAt.x() < spot.x() ? -7 : 7, 0), name);
+    p.drawLine(l.from, l.to);
+    Label(p, l.to + QPointF(l.to.x() < l.from.x() ? -7 : 7, 0), l.name);
 }
 
-void Axes(QPainter& p)
+// A dashed axis through the centre, its name beyond its upper or right end.
+void Axis(QPainter& p, const SectionPictureLine& l)
 {
     p.setPen(QPen(Qt::black, 0.6, Qt::DashLine));
-    p.drawLine(QPointF(kC, 10), QPointF(kC, 80));
-    p.drawLine(QPointF(14, kC), QPointF(84, kC));
+    p.drawLine(l.from, l.to);
     p.setPen(Qt::black);
-    p.drawText(QRectF(kC + 1, 2, 10, 10), Qt::AlignCenter, QStringLiteral("y"));
-    p.drawText(QRectF(84, kC - 10, 10, 10), Qt::AlignCenter, QStringLiteral("Z"));
+    const QRectF name = Upright(l) ? QRectF(l.from.x() + 1, l.from.y() - 8, 10, 10) : QRectF(l.to.x(), l.to.y() - 10, 10, 10);
+    p.drawText(name, Qt::AlignCenter, l.name);
 }
 
 QPainterPath HSection(bool turned)
@@ -70,7 +76,66 @@ QPainterPath HSection(bool turned)
     return t.map(h);
 }
 
+QPainterPath SectionOutline(int type)
+{
+    QPainterPath s, inner;
+    switch (type) {
+    case 1: s.addRect(kC - 16, kC - 24, 32, 48); break;
+    case 2: return HSection(false);
+    case 3: return HSection(true);
+    case 4:
+        s.addRoundedRect(kC - 18, kC - 24, 36, 48, 7, 7);
+        inner.addRoundedRect(kC - 13, kC - 19, 26, 38, 3, 3);
+        return s.subtracted(inner);
+    case 5:
+        s.addEllipse(QPointF(kC, kC), 24, 24);
+        inner.addEllipse(QPointF(kC, kC), 18, 18);
+        return s.subtracted(inner);
+    case 6: s.addEllipse(QPointF(kC, kC), 24, 24); break;
+    default: break;
+    }
+    return s;
+}
+
 }  // namespace
+
+SectionPictureParts SectionPictureLines(int type)
+{
+    if (type < 1 || type > 6) return {};
+    auto line = [](const char* name, QPointF from, QPointF to) { return SectionPictureLine{QString::fromLatin1(name), from, to}; };
+    SectionPictureParts parts;
+    // The member's own axes, as the analysis takes them: z upwards (Iyy, the
+    // bending under loads along z), y across.
+    parts.axes = {line("z", {kC, 10}, {kC, 80}), line("y", {14, kC}, {84, kC})};
+    switch (type) {
+    case 1:   // solid rectangle: P1 the depth along z, P2 the width along y
+        parts.dimensions = {line("P1", {20, kC - 24}, {20, kC + 24}), line("P2", {kC - 16, 82}, {kC + 16, 82})};
+        break;
+    case 2:   // H-section, flanges above and below, web along z
+        parts.dimensions = {line("P1", {17, kC - 22}, {17, kC + 22}), line("P2", {kC - 20, 80}, {kC + 20, 80})};
+        parts.leaders = {line("P3", {kC + 3, kC + 10}, {80, 62}), line("P4", {kC + 18, kC - 19}, {80, 14}),
+                         line("P5", {kC - 3.5, kC - 16}, {28, 10})};
+        break;
+    case 3:   // the H-section turned: web along y
+        parts.dimensions = {line("P1", {kC - 22, 80}, {kC + 22, 80}), line("P2", {17, kC - 20}, {17, kC + 20})};
+        parts.leaders = {line("P3", {kC + 10, kC - 3}, {80, 30}), line("P4", {kC + 19, kC + 18}, {82, 74}),
+                         line("P5", {kC - 16, kC - 3.5}, {28, 12})};
+        break;
+    case 4:   // rectangular hollow section with radiused corners
+        parts.dimensions = {line("P1", {18, kC - 24}, {18, kC + 24}), line("P2", {kC - 18, 82}, {kC + 18, 82})};
+        parts.leaders = {line("P3", {kC + 15.5, kC + 8}, {80, 62}), line("P4", {kC + 16, kC - 22}, {80, 14})};
+        break;
+    case 5:   // circular tube
+        parts.dimensions = {line("P1", {kC - 24, 82}, {kC + 24, 82})};
+        parts.leaders = {line("P2", {kC + 15, kC - 15}, {82, 12})};
+        break;
+    case 6:   // solid circle
+        parts.dimensions = {line("P1", {kC - 24, 82}, {kC + 24, 82})};
+        break;
+    default: break;
+    }
+    return parts;
+}
 
 QPixmap SectionTypePicture(int type)
 {
@@ -81,71 +146,16 @@ QPixmap SectionTypePicture(int type)
     QFont f = p.font();
     f.setPixelSize(8);
     p.setFont(f);
-    const QPen outline(Qt::black, 1);
-    auto fill = [&](const QPainterPath& path) {
-        p.setPen(outline);
+    const SectionPictureParts parts = SectionPictureLines(type);
+    if (type >= 1 && type <= 6) {
+        p.setPen(QPen(Qt::black, 1));
         p.setBrush(kSectionFill);
-        p.drawPath(path);
+        p.drawPath(SectionOutline(type));
         p.setBrush(Qt::NoBrush);
-    };
-    QPainterPath s;
-    switch (type) {
-    case 1:   // solid rectangle: P1 height along y, P2 width along Z
-        s.addRect(kC - 16, kC - 24, 32, 48);
-        fill(s);
-        Axes(p);
-        Dimension(p, {20, kC - 24}, {20, kC + 24}, QStringLiteral("P1"), {-8, 0});
-        Dimension(p, {kC - 16, 82}, {kC + 16, 82}, QStringLiteral("P2"), {0, 8});
-        break;
-    case 2:   // H-section, flanges above and below, web along y
-        fill(HSection(false));
-        Axes(p);
-        Dimension(p, {17, kC - 22}, {17, kC + 22}, QStringLiteral("P1"), {-8, 0});
-        Dimension(p, {kC - 20, 80}, {kC + 20, 80}, QStringLiteral("P2"), {0, 8});
-        Leader(p, {kC + 3, kC + 10}, {80, 62}, QStringLiteral("P3"));
-        Leader(p, {kC + 18, kC - 19}, {80, 14}, QStringLiteral("P4"));
-        Leader(p, {kC - 3.5, kC - 16}, {28, 10}, QStringLiteral("P5"));
-        break;
-    case 3:   // the H-section turned: web along Z
-        fill(HSection(true));
-        Axes(p);
-        Dimension(p, {kC - 22, 80}, {kC + 22, 80}, QStringLiteral("P1"), {0, 8});
-        Dimension(p, {17, kC - 20}, {17, kC + 20}, QStringLiteral("P2"), {-8, 0});
-        Leader(p, {kC + 10, kC - 3}, {80, 30}, QStringLiteral("P3"));
-        Leader(p, {kC + 19, kC + 18}, {82, 74}, QStringLiteral("P4"));
-        Leader(p, {kC - 16, kC - 3.5}, {28, 12}, QStringLiteral("P5"));
-        break;
-    case 4: {   // rectangular hollow section with radiused corners
-        QPainterPath outer, inner;
-        outer.addRoundedRect(kC - 18, kC - 24, 36, 48, 7, 7);
-        inner.addRoundedRect(kC - 13, kC - 19, 26, 38, 3, 3);
-        fill(outer.subtracted(inner));
-        Axes(p);
-        Dimension(p, {18, kC - 24}, {18, kC + 24}, QStringLiteral("P1"), {-8, 0});
-        Dimension(p, {kC - 18, 82}, {kC + 18, 82}, QStringLiteral("P2"), {0, 8});
-        Leader(p, {kC + 15.5, kC + 8}, {80, 62}, QStringLiteral("P3"));
-        Leader(p, {kC + 16, kC - 22}, {80, 14}, QStringLiteral("P4"));
-        break;
     }
-    case 5: {   // circular tube
-        QPainterPath outer, inner;
-        outer.addEllipse(QPointF(kC, kC), 24, 24);
-        inner.addEllipse(QPointF(kC, kC), 18, 18);
-        fill(outer.subtracted(inner));
-        Axes(p);
-        Dimension(p, {kC - 24, 82}, {kC + 24, 82}, QStringLiteral("P1"), {0, 8});
-        Leader(p, {kC + 15, kC - 15}, {82, 12}, QStringLiteral("P2"));
-        break;
-    }
-    case 6:   // solid circle
-        s.addEllipse(QPointF(kC, kC), 24, 24);
-        fill(s);
-        Axes(p);
-        Dimension(p, {kC - 24, 82}, {kC + 24, 82}, QStringLiteral("P1"), {0, 8});
-        break;
-    default:
-        break;
-    }
+    for (const SectionPictureLine& l : parts.axes) Axis(p, l);
+    for (const SectionPictureLine& l : parts.dimensions) Dimension(p, l);
+    for (const SectionPictureLine& l : parts.leaders) Leader(p, l);
     p.end();
     return pm;
 }

@@ -324,3 +324,87 @@ TEST(ClosedForm, MidSpanMomentOfALoadWhoseSimpleSpanMomentIsZero)
     ExpectRel(Force(1, 14), midSpan, 1e-9);
     EXPECT_EQ(Force(1, 13), 0.0);   // nothing in plane z
 }
+
+TEST(ClosedForm, FloorLoadIsAPressureOnItsStrip)
+{
+    // A 6 m beam along X under a floor load along −y: the pressure |P1| on a
+    // strip of depth X = P4 (m) beside it. Each segment between divisions
+    // takes the strip between the 45-degree lines from its ends, a trapezoid
+    // of height |P1|·X (X < ℓ/2) or a triangle of height |P1|·ℓ/2; each
+    // division takes the corners of the strip beyond those lines on both its
+    // sides, X²/2 or (ℓ/2)·X − (ℓ/2)²/2 each, and |P3|. Values in kN and
+    // kN·m; M the end moment of a beam fixed at both ends (then Qi = Qj by
+    // symmetry), Mc the simple span's moment at mid-span. Worked by hand:
+    //
+    // a) n = 0, X = 1.5: a trapezoid of height 15 rising over 1.5 m at each
+    //    end, 15·(6 − 1.5) = 67.5 (= 10 kN/m² · 1.5·(6 − 1.5) m²);
+    //    M = 15·(6³ − 2·1.5²·6 + 1.5³)/(12·6) = 15·192.375/72 = 40.078125;
+    //    Mc = 33.75·3 − 11.25·2 − 22.5·0.75 = 61.875. P3 is on no division.
+    // b) n = 1 at 3 m, X = 1.5, P3 = −5: segments of 3 m, ℓ/2 = X: two
+    //    triangles of height 15, 22.5 each; the division takes
+    //    5 + 10·2·(1.5·1.5 − 1.5²/2) = 27.5; total 72.5. M: the triangles
+    //    (1/2L)∫q·x(L − x) = 2·(54.84375 + 88.59375)/12 = 23.90625, the
+    //    load at mid-span 27.5·6/8 = 20.625; 44.53125. Mc = 36.25·3 − 22.5·1.5
+    //    = 75. Type 20 with P5 = 0.5 is the same load.
+    // c) n = 2 at 2 and 4 m, X = 0.5, P3 = −4: three trapezoids of height 5,
+    //    5·(2 − 0.5) = 7.5 each; each division 4 + 10·2·0.5²/2 = 6.5; total
+    //    35.5. M: 5 over the span less the missing corners, ∫q·x(L − x) =
+    //    180 − 2·5·(6·0.25/6 − 0.125/12) − 2·5·(0.5·8 − 0.125/6) = 137.8125,
+    //    /12 = 11.484375, and 6.5·(2·4² + 4·2²)/36 = 8.6666667: 20.1510417.
+    //    Mc = 17.75·3 − (22.5 − 85/24 − 2.5) − 6.5·1 = 30.2916667 (the
+    //    corner at 0 and the one left of 2 m turn 85/24 and 2.5 less).
+    // d) n = 3 at 1, 3 and 4.5 m (a triangle, a trapezoid, two triangles),
+    //    X = 0.8, P3 = −2, pinned ends: members 2.5 + 9.6 + 5.625 + 5.625;
+    //    divisions 2 + 10·(0.275 + 0.32) = 7.95, 2 + 10·(0.32 + 0.31875)
+    //    = 8.3875, 2 + 10·2·0.31875 = 8.375; total 48.0625 (= 10·(0.8·6 −
+    //    0.275 − 0.31875) + 3·2). About i: 2.5·0.5 + 9.6·2 + 5.625·3.75 +
+    //    5.625·5.25 + 7.95·1 + 8.3875·3 + 8.375·4.5 = 141.875, Qj = 23.6458333,
+    //    Qi = 24.4166667; Mc = 24.4166667·3 − 2.5·2.5 − 9.6·1 − 7.95·2 = 41.5.
+    // e) Type 20, n = 3 at quarters (1.5 m segments), X = 1, P3 = 0, pinned:
+    //    triangles of height 7.5, 5.625 each; divisions 10·2·(0.75 − 0.28125)
+    //    = 9.375; total 50.625, Qi = Qj = 25.3125;
+    //    Mc = 25.3125·3 − 5.625·2.25 − 5.625·0.75 − 9.375·1.5 = 45.
+    // f) Type 20, n = 2 at 1.5 and 4.5 m, X = 0.5, P3 = −1, pinned:
+    //    trapezoids of height 5: 5, 12.5, 5; divisions 1 + 10·2·0.125 = 3.5;
+    //    total 29.5, Qi = Qj = 14.75; Mc = 14.75·3 − 5·2.25 − 1.25·(7/6)
+    //    − 5·0.5 − 3.5·1.5 = 23.7916667.
+    struct Case {
+        const char* name;
+        int type;
+        std::array<double, 8> P;
+        bool fixed;
+        double Qi, Qj, M, Mc;
+    };
+    const Case cases[] = {
+        {"a", 10, {0, -10, 0, -5, 1.5}, true, 33.75, 33.75, 40.078125, 61.875},
+        {"b", 10, {0, -10, 1, -5, 1.5, 3}, true, 36.25, 36.25, 44.53125, 75},
+        {"b, type 20", 20, {0, -10, 1, -5, 1.5, 0.5}, true, 36.25, 36.25, 44.53125, 75},
+        {"c", 10, {0, -10, 2, -4, 0.5, 2, 2}, true, 17.75, 17.75, 11.484375 + 26.0 / 3, 53.25 - (22.5 - 85.0 / 24 - 2.5) - 6.5},
+        {"d", 10, {0, -10, 3, -2, 0.8, 1, 2, 1.5}, false, 48.0625 - 141.875 / 6, 141.875 / 6, 0, 41.5},
+        {"e", 20, {0, -10, 3, 0, 1, 0.25, 0.25, 0.25}, false, 25.3125, 25.3125, 0, 45},
+        {"f", 20, {0, -10, 2, -1, 0.5, 0.25, 0.5}, false, 14.75, 14.75, 0, 44.25 - 11.25 - 1.25 * 7 / 6 - 2.5 - 5.25},
+    };
+    // Gravitational units: P1 in t/m², P3 in t, as a conversion with the
+    // gravity constant stores them; P4 to P7 are lengths and stay.
+    for (const double unit : {1.0, 1 / 9.80665}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (unit == 1 ? " SI" : " gravitational"));
+            Model m;
+            m.AddNode(1, 0, 0, 0).restraint = kFix;
+            m.AddNode(2, 6, 0, 0).restraint = kFix;
+            Member& beam = m.AddMember(1, 1, 2);
+            if (!c.fixed) beam.endI[5] = beam.endJ[5] = 0;
+            std::array<double, 8> P = c.P;
+            P[1] *= unit;
+            P[3] *= unit;
+            m.MemberLoad({1}, 1, c.type, kY, P);
+            m.Solve();
+            ExpectRel(Equiv(1, 2), -c.Qi * unit, 1e-9, "iQy");
+            ExpectRel(Equiv(1, 8), -c.Qj * unit, 1e-9, "jQy");
+            EXPECT_NEAR(Equiv(1, 6), -100 * c.M * unit, 1e-9 * 100 * c.Qi) << "iMz";
+            EXPECT_NEAR(Equiv(1, 12), 100 * c.M * unit, 1e-9 * 100 * c.Qi) << "jMz";
+            ExpectRel(Equiv(1, 14), -100 * c.Mc * unit, 1e-9, "cMz");
+            ExpectRel(React(1, 2) + React(2, 2), (c.Qi + c.Qj) * unit, 1e-9, "reactions");
+        }
+    }
+}

@@ -133,27 +133,29 @@ Load Join(std::initializer_list<Load> parts)
     return r;
 }
 
-// Floor load: a trapezoid (rise X) or triangle per segment, and a point load
-// at each division.
+// Floor load: the pressure w on a strip of depth X beside the member. Along
+// a segment from s to s + l the member takes the strip between the
+// 45-degree lines from the segment's ends, w·min(x − s, X, s + l − x), whose
+// area is h·(l − h) with h = min(X, l/2); the rest of the segment's strip,
+// X·l less that, goes half to each end, and at a division with P3 to the
+// division.
 Load Floor(double w, int n, double P3, double X, const std::vector<double>& divs)
 {
     std::vector<double> b{0};
     for (int k = 0; k < n; ++k) b.push_back(divs[k]);
     b.push_back(L);
     Load r;
-    auto T = [X](double l) { return l / 2 > X ? X * X / 2 : (l / 2) * X - (l / 2) * (l / 2) / 2; };
+    auto corner = [X](double l) {
+        const double h = std::min(X, l / 2);
+        return (X * l - h * (l - h)) / 2;
+    };
     for (size_t k = 0; k + 1 < b.size(); ++k) {
-        const double s = b[k], l = b[k + 1] - b[k];
-        if (l / 2 > X) {
-            r.lin.push_back({s, s + X, 0, w});
-            r.lin.push_back({s + X, s + l - X, w, w});
-            r.lin.push_back({s + l - X, s + l, w, 0});
-        } else {
-            r.lin.push_back({s, s + l / 2, 0, w});
-            r.lin.push_back({s + l / 2, s + l, w, 0});
-        }
+        const double s = b[k], l = b[k + 1] - b[k], h = std::min(X, l / 2);
+        r.lin.push_back({s, s + h, 0, w * h});
+        if (l > 2 * h) r.lin.push_back({s + h, s + l - h, w * h, w * h});
+        r.lin.push_back({s + l - h, s + l, w * h, 0});
     }
-    for (int k = 1; k <= n; ++k) r.pts.push_back({b[k], P3 + w * (T(b[k] - b[k - 1]) + T(b[k + 1] - b[k]))});
+    for (int k = 1; k <= n; ++k) r.pts.push_back({b[k], P3 + w * (corner(b[k] - b[k - 1]) + corner(b[k + 1] - b[k]))});
     return r;
 }
 
@@ -175,8 +177,10 @@ std::vector<TypeCase> Cases()
         {"type 8", 8, {0, 4, 3}, Load{{}, {{1.5, 4}, {3, 4}, {4.5, 4}}}},
         {"type 10 trapezoids", 10, {0, 2, 1, 5, 0.5, 2.5}, Floor(2, 1, 5, 0.5, {2.5})},
         {"type 10 triangles", 10, {0, -1, 2, 0, 1.5, 1, 2}, Floor(-1, 2, 0, 1.5, {1, 3})},
-        {"type 10 one segment", 10, {0, 3, 0, 7, 1}, Floor(3, 0, 7, 1, {})},
+        {"type 10 triangle and trapezoids", 10, {0, 4, 2, -3, 0.8, 1, 2}, Floor(4, 2, -3, 0.8, {1, 3})},
+        {"type 10 one segment", 10, {0, 3, 0, 7, 2.5}, Floor(3, 0, 7, 2.5, {})},
         {"type 20", 20, {0, 2, 3, 1, 0.4, 0.2, 0.3, 0.2}, Floor(2, 3, 1, 0.4, {1.2, 3, 4.2})},
+        {"type 20 triangles and a trapezoid", 20, {0, -2, 2, 1.5, 1, 0.25, 0.5}, Floor(-2, 2, 1.5, 1, {1.5, 4.5})},
     };
 }
 

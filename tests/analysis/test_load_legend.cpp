@@ -5,6 +5,7 @@
 
 #include "loads/LoadTypeLegend.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -194,5 +195,34 @@ TEST(LoadLegend, EveryForceMomentAndDimensionActsAsTheAnalysisComputes)
         if (panel.load) {
             EXPECT_EQ(panel.load->positiveAlong, p <= 2) << "panel " << p;
         }
+    }
+}
+
+TEST(LoadLegend, TheFloorsUnitsAreThoseTheAnalysisTakes)
+{
+    // The legend gives P1 per square metre, P3 as a force and P4 to P7 in
+    // metres, in either unit system.
+    for (const bool si : {true, false}) {
+        const QString force = si ? QStringLiteral("kN") : QStringLiteral("t");
+        const QString text = frm荷重形状図::LegendText(10, si);
+        auto unitOf = [&text](const QString& parameter) {
+            const QRegularExpressionMatch m = QRegularExpression(parameter + QStringLiteral("[ 　]*：(\\S+)")).match(text);
+            return m.hasMatch() ? m.captured(1) : QString();
+        };
+        EXPECT_EQ(unitOf(QStringLiteral("P1")), force + QStringLiteral("/m2")) << text.toStdString();
+        EXPECT_EQ(unitOf(QStringLiteral("P3")), force) << text.toStdString();
+        EXPECT_EQ(unitOf(QStringLiteral("P4～P7")), QStringLiteral("m")) << text.toStdString();
+    }
+    // And so the analysis takes them: a simple span of 6 m with a division
+    // at mid-span carries P1 times the area of its strip, 6·X less the two
+    // corners X²/2 at its ends (m²), and P3 once.
+    for (const double X : {0.5, 1.5}) {
+        Model m;
+        m.AddNode(1, 0, 0, 0).restraint = {1, 1, 1, 1, 0, 0};
+        m.AddNode(2, 6, 0, 0).restraint = {0, 1, 1, 0, 0, 0};
+        m.AddMember(1, 1, 2);
+        m.MemberLoad({1}, 1, 10, kY, {0, -4, 1, -3, X, 3});
+        m.Solve();
+        EXPECT_NEAR(React(1, 2) + React(2, 2), 4 * (6 * X - X * X) + 3, 1e-9) << "X = " << X;
     }
 }

@@ -481,6 +481,76 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
     return f;
 }
 
+// Floor loads of types 10 and 20 on members of a generated frame, in cases 1
+// and 2 and in case 3, their sum: the pressure P1 on a strip of depth X
+// beside the member, cut by up to three divisions, and the force P3 at each
+// division. The dense solver takes the load as worked out here from the
+// strip: along a segment from s to e the member carries P1·min(x − s, X,
+// e − x), the strip between the 45-degree lines from the segment's ends;
+// the rest of the segment's strip, X·(e − s) less that, goes half to each
+// end, and at a division it is a point load there, with P3.
+void AddFloorLoads(Frame& f, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    Model& m = f.model;
+    std::map<int, const Node*> nodeByNo;
+    for (const Node& n : m.nodes) nodeByNo[n.no] = &n;
+    const QString dirs[5] = {QStringLiteral("y 部材系"), QStringLiteral("z 部材系"), QStringLiteral("X 絶対系"),
+                             QStringLiteral("Y 絶対系"), QStringLiteral("Z 絶対系")};
+    for (int c = 1; c <= 2; ++c)
+        for (int k = 0; k < 10; ++k) {
+            const Member& mem = m.members[static_cast<size_t>(U(rng) * m.members.size())];
+            const Node& a = *nodeByNo[mem.i];
+            const Node& b = *nodeByNo[mem.j];
+            const V3 d{b.x - a.x, b.y - a.y, b.z - a.z};
+            const double Lm = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+            int dir = k % 5;
+            // A global load along the member's own line is refused by the engine.
+            if (dir == 2 && d.y == 0 && d.z == 0) dir = 0;
+            if (dir == 3 && d.x == 0 && d.z == 0) dir = 0;
+            if (dir == 4 && d.x == 0 && d.y == 0) dir = 1;
+            const auto T = Axes(d);
+            auto local = [&](double w) -> V3 {
+                if (dir == 0) return {0, w, 0};
+                if (dir == 1) return {0, 0, w};
+                const int g = dir - 2;
+                auto comp = [g](V3 v) { return g == 0 ? v.x : g == 1 ? v.y : v.z; };
+                return {w * comp(T[0]), w * comp(T[1]), w * comp(T[2])};
+            };
+            const int type = U(rng) < 0.5 ? 10 : 20;
+            const int n = (k + c) % 4;
+            const double X = 0.3 + 1.2 * U(rng), P1 = 10 * U(rng) - 5, P3 = 10 * U(rng) - 5;
+            std::vector<double> cuts;
+            for (int q = 0; q < n; ++q) cuts.push_back(0.1 + 0.8 * U(rng));
+            std::sort(cuts.begin(), cuts.end());
+            std::array<double, 8> P{0, P1, static_cast<double>(n), P3, X, 0, 0, 0};
+            for (int q = 0; q < n; ++q) P[static_cast<size_t>(5 + q)] = (cuts[q] - (q ? cuts[q - 1] : 0)) * (type == 20 ? 1 : Lm);
+            std::vector<double> at{0};
+            for (double t : cuts) at.push_back(t * Lm);
+            at.push_back(Lm);
+            MemberLoadDef def{};
+            def.member = mem.no;
+            auto beyond = [X](double l) {
+                const double h = std::min(X, l / 2);
+                return (X * l - h * (l - h)) / 2;
+            };
+            for (size_t q = 0; q + 1 < at.size(); ++q) {
+                const double s = at[q], l = at[q + 1] - at[q], h = std::min(X, l / 2);
+                def.segments.push_back({s, h, local(0), local(P1 * h)});
+                if (l > 2 * h) def.segments.push_back({s + h, l - 2 * h, local(P1 * h), local(P1 * h)});
+                def.segments.push_back({s + l - h, h, local(P1 * h), local(0)});
+            }
+            for (size_t q = 1; q + 1 < at.size(); ++q)
+                def.points.push_back({at[q], local(P3 + P1 * (beyond(at[q] - at[q - 1]) + beyond(at[q + 1] - at[q])))});
+            for (int cc : {c, 3}) {
+                m.MemberLoad({mem.no}, cc, type, dirs[dir], P);
+                def.caseNo = cc;
+                f.loads.push_back(def);
+            }
+        }
+}
+
 double MaxAbs(const std::vector<double>& v)
 {
     double r = 0;
@@ -488,10 +558,8 @@ double MaxAbs(const std::vector<double>& v)
     return r;
 }
 
-void CheckFrame(unsigned seed, int nx, int ny, int nz)
+void CheckFrame(const Frame& fr)
 {
-    SCOPED_TRACE("seed " + std::to_string(seed));
-    Frame fr = Generate(seed, nx, ny, nz);
     const Model& m = fr.model;
     m.Solve();
     ASSERT_LT(Engine().model.HalfBand, Engine().model.nDof);
@@ -571,18 +639,16 @@ void CheckFrame(unsigned seed, int nx, int ny, int nz)
             EXPECT_NEAR(Disp(n.no, k, 3), Disp(n.no, k, 1) + Disp(n.no, k, 2), 1e-9 * (1 + std::fabs(Disp(n.no, k, 3))));
 }
 
-}  // namespace
-
-TEST(RandomFrames, AgreeWithDenseSolverAndMechanics)
+void CheckFrame(unsigned seed, int nx, int ny, int nz)
 {
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) CheckFrame(seed, 3, 3, 3);
-    CheckFrame(11, 4, 3, 4);
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    CheckFrame(Generate(seed, nx, ny, nz));
 }
 
-TEST(RandomFrames, MemberEquilibrium)
+// End forces of a loaded member balance its load: forces and moments about
+// the i end; and the mid-span moments by statics.
+void CheckMemberEquilibrium(const Frame& fr)
 {
-    // End forces of a loaded member balance its load: forces and moments about the i end.
-    Frame fr = Generate(7, 3, 2, 3);
     fr.model.Solve();
     std::map<int, const Node*> nodeByNo;
     for (const Node& n : fr.model.nodes) nodeByNo[n.no] = &n;
@@ -636,4 +702,28 @@ TEST(RandomFrames, MemberEquilibrium)
             if (acrossZ) EXPECT_NEAR(Force(mem.no, 13, c), -my, 1e-5) << "member " << mem.no;
             else EXPECT_EQ(Force(mem.no, 13, c), 0.0);
         }
+}
+
+}  // namespace
+
+TEST(RandomFrames, AgreeWithDenseSolverAndMechanics)
+{
+    for (unsigned seed : {1u, 2u, 3u, 4u, 5u}) CheckFrame(seed, 3, 3, 3);
+    CheckFrame(11, 4, 3, 4);
+}
+
+TEST(RandomFrames, MemberEquilibrium)
+{
+    CheckMemberEquilibrium(Generate(7, 3, 2, 3));
+}
+
+TEST(RandomFrames, FloorLoadsAgreeWithDenseSolverAndMechanics)
+{
+    for (unsigned seed : {21u, 22u, 23u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        Frame fr = Generate(seed, 3, 3, 3);
+        AddFloorLoads(fr, seed);
+        CheckFrame(fr);
+        CheckMemberEquilibrium(fr);
+    }
 }

@@ -6,10 +6,12 @@
 #include "analysis/SectionProperties.h"
 #include "analysis/ScratchFiles.h"
 #include "analysis/SolveFrame.h"
+#include "screens/SectionTypeFigure.h"
 #include "common/TestEnv.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 
 using namespace antest;
@@ -71,6 +73,47 @@ TEST(SectionProperties, RefusedDimensionsAndTypes)
     EXPECT_FALSE(CalcShapeSection(4, {0, 0, 0, 0.5}, &v));
     EXPECT_FALSE(CalcShapeSection(0, {10, 10}, &v));
     EXPECT_FALSE(CalcShapeSection(7, {10, 10}, &v));
+}
+
+TEST(SectionProperties, ThePictureNamesTheAxesAsTheAnalysisTakesThem)
+{
+    // Iyy is the second moment for bending about the member's y axis, under
+    // loads along its z axis (ClosedForm.CantileverAlongX). The dimension
+    // that Iyy grows with more than Izz thus runs along z: the section-type
+    // picture must draw it along its axis named z.
+    auto along = [](const SectionPictureParts& parts, const SectionPictureLine& d) {
+        for (const SectionPictureLine& axis : parts.axes) {
+            const QPointF u = axis.to - axis.from, v = d.to - d.from;
+            if (std::fabs(u.x() * v.y() - u.y() * v.x()) < 1e-9) return axis.name;
+        }
+        return QString();
+    };
+    const ShapeDimensions base[] = {{20, 10}, {30, 15, 0.65, 0.9, 1.3}, {30, 15, 0.65, 0.9, 1.3}, {20, 10, 0.6, 0}};
+    for (int type = 1; type <= 6; ++type) {
+        SCOPED_TRACE("type " + std::to_string(type));
+        const SectionPictureParts parts = SectionPictureLines(type);
+        ASSERT_EQ(parts.axes.size(), 2u);
+        // z upright, y level, as the member's axes of a horizontal member are
+        // seen along it.
+        for (const SectionPictureLine& axis : parts.axes) {
+            const bool upright = std::fabs(axis.to.y() - axis.from.y()) > std::fabs(axis.to.x() - axis.from.x());
+            EXPECT_EQ(axis.name, upright ? QStringLiteral("z") : QStringLiteral("y"));
+        }
+        if (type > 4) continue;   // round: Iyy = Izz
+        for (size_t k = 0; k < 2; ++k) {
+            const QString name = QStringLiteral("P%1").arg(k + 1);
+            const auto d = std::find_if(parts.dimensions.begin(), parts.dimensions.end(),
+                                        [&](const SectionPictureLine& l) { return l.name == name; });
+            ASSERT_NE(d, parts.dimensions.end()) << name.toStdString();
+            ShapeDimensions grown = base[type - 1];
+            (k == 0 ? grown.d1 : grown.d2) *= 2;
+            SectionValues before, after;
+            ASSERT_TRUE(CalcShapeSection(type, base[type - 1], &before));
+            ASSERT_TRUE(CalcShapeSection(type, grown, &after));
+            const bool alongZ = after.Iyy / before.Iyy > after.Izz / before.Izz;
+            EXPECT_EQ(along(parts, *d), alongZ ? QStringLiteral("z") : QStringLiteral("y")) << name.toStdString();
+        }
+    }
 }
 
 TEST(MemberAxes, LocalAxesOfEveryDirection)

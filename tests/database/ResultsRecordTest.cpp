@@ -493,3 +493,28 @@ TEST(RecordDigest, ARecordOfTheEarlierDigestShowsNoResults)
     Analyse();
     EXPECT_TRUE(ResultsMatch());
 }
+
+// A record of results computed when a floor load put its pressure P1 on the
+// member per metre, whatever the depth of its strip: a 6 m beam fixed at both
+// ends under P1 = −10 on a strip 1.5 m deep, whose ends took 22.5 kN each.
+// Its results show only once the project is analysed again, which puts the
+// pressure on the strip, 10·1.5·(6 − 1.5)/2 = 33.75 kN at each end.
+TEST(RecordDigest, ARecordOfFloorLoadsPerMetreShowsNoResults)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELKOVA_TEST_DATA "/record-of-floor-loads-per-metre.mdb"), kWorkingDatabase));
+    ASSERT_TRUE(QFile::setPermissions(kWorkingDatabase, QFile::ReadOwner | QFile::WriteOwner));
+    auto endShear = [] {
+        return WithDatabase([](dao::Database& db) {
+            dao::RecordsetPtr rs = db.OpenRecordset(QStringLiteral("Analyze等価節点荷重"));
+            const double v = rs->Field(QStringLiteral("iQy")).toDouble();
+            rs->Close();
+            return v;
+        });
+    };
+    ASSERT_TRUE(Record());
+    EXPECT_EQ(endShear(), -22.5);
+    EXPECT_FALSE(ResultsMatch());
+    Analyse();
+    EXPECT_TRUE(ResultsMatch());
+    EXPECT_EQ(endShear(), -33.75);
+}
