@@ -136,12 +136,14 @@ bool OfferBackupOfACrashedInputScreen()
                                                     "[いいえ]を選択すると、編集途中のデータをそのまま使います。"),
                                      ui::Buttons::YesNo | ui::Icon::Question, AppTitle);
     if (Program().MsgResult == ui::Answer::Yes) {
+        // Where the copy cannot be written back, nothing changed: it stays,
+        // and the next start asks again.
+        const QString cannot = QStringLiteral("編集前のデータに戻せません。次回の起動時にもう一度確認します");
         for (;;) {
             switch (WriteIntoWorkingDatabase(kBackupDatabase)) {
             case WorkingFileOutcome::Done: return true;
-            case WorkingFileOutcome::Failed:
-            case WorkingFileOutcome::ReadOnly: ShowDatabaseAccessMessage(); return true;
-            // The copy stays for the next start where the user ends here.
+            case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); return true;
+            case WorkingFileOutcome::Failed: ShowWorkingFolderWriteMessage(cannot); return true;
             case WorkingFileOutcome::InUse:
                 if (!OfferToOpenHeldDatabaseAgain()) return false;
                 break;

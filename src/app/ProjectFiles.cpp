@@ -2,6 +2,7 @@
 
 #include "core/MakeDatabase.h"
 #include "core/MarkResultsStale.h"
+#include "core/Messages.h"
 #include "database/WorkingFiles.h"
 
 #include "platform/Database.h"
@@ -189,6 +190,13 @@ void OpenProject()
     }
     const QString path = QFileInfo(chosen).absoluteFilePath();
     const QString name = QFileInfo(chosen).fileName();
+    // A working database that may not be written cannot take the project:
+    // nothing is extracted, marked or changed.
+    const QString cannotOpen = QStringLiteral("工事データを読み込めません");
+    if (dao::IsReadOnlyFile(kWorkingDatabase)) {
+        ShowDatabaseReadOnlyMessage(cannotOpen);
+        return;
+    }
 
     // The working folder stays where it is: the project is the database there.
     MenuBusy busy;
@@ -213,7 +221,7 @@ void OpenProject()
     // The results of the project before are not those of the one opened: the
     // flag says so on disk before the database is replaced.
     resultsflag::Replaced flagBefore;
-    if (status == lzh::Status::Ok && !MarkResultsStaleOrRefuse(QStringLiteral("工事データを読み込めません"), &flagBefore)) {
+    if (status == lzh::Status::Ok && !MarkResultsStaleOrRefuse(cannotOpen, &flagBefore)) {
         QFile::remove(opening);
         return;
     }
@@ -227,6 +235,10 @@ void OpenProject()
         reg::SyncIfFree();
         if (written == WorkingFileOutcome::InUse) {
             ShowProjectFileMessage(InUseText(QStringLiteral("工事データを読み込めませんでした。\r\n")));
+            return;
+        }
+        if (written == WorkingFileOutcome::ReadOnly) {
+            ShowDatabaseReadOnlyMessage(cannotOpen);
             return;
         }
         ShowProjectFileMessage(OpenFailureText(status == lzh::Status::Ok ? lzh::Status::WriteError : status));

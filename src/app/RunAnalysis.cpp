@@ -7,6 +7,8 @@
 #include "core/ProgramState.h"
 #include "database/StoredResultsFlag.h"
 #include "core/MarkResultsStale.h"
+#include "core/Messages.h"
+#include "database/WorkingFiles.h"
 #include "core/frmAnalyze.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
@@ -122,10 +124,17 @@ private:
 
 void RunAnalysis()
 {
+    const QString cannot = QStringLiteral("計算を実行できません");
+    // A file that may not be written could take no result: the run does not
+    // begin, and the results are as current as they were.
+    if (dao::IsReadOnlyFile(kWorkingDatabase)) {
+        ShowDatabaseReadOnlyMessage(cannot);
+        return;
+    }
     // The result tables are rewritten from here on: until the run ends well
     // they are not current, also after a crash.
     resultsflag::Replaced replaced;
-    if (!MarkResultsStaleOrRefuse(QStringLiteral("計算を実行できません"), &replaced)) return;
+    if (!MarkResultsStaleOrRefuse(cannot, &replaced)) return;
     ShowAnalysisProgress(QStringLiteral("START"));
     bool finished = false;
     const auto cancelled = [] { return AnalyzeForm()->CancelClicked(); };
@@ -149,6 +158,11 @@ void RunAnalysis()
             forms::EndBusyPointers();
             if (!cancelled())
                 ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + DatabaseInUseReason(), ui::Icon::Exclamation);
+        } else if (e.number() == rt::ErrDatabaseReadOnly) {
+            // Made read-only while the run computed: nothing was written.
+            resultsflag::PutBack(replaced);
+            forms::EndBusyPointers();
+            ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + DatabaseReadOnlyMessage(cannot), ui::Icon::Exclamation);
         } else {
             ui::MsgBox(AnalysisFailedText() + QStringLiteral("\r\n") + e.description(), ui::Icon::Exclamation);
         }

@@ -1,6 +1,8 @@
 #include "app/frmMainmenu.h"
 
 #include "core/MakeDatabase.h"
+#include "database/WorkingFiles.h"
+#include "platform/Database.h"
 #include "platform/Runtime.h"
 #include "platform/Settings.h"
 #include "platform/Ui.h"
@@ -352,31 +354,43 @@ void frmMainmenu::cmdClear_Click()
                                           "クリアを実行してもいいですか？"),
                            ui::Icon::Question | ui::Buttons::YesNo, AppTitle);
     if (Program().MsgResult == ui::Answer::No) return;
+    const QString cannot = QStringLiteral("クリアできません");
+    // A file that may not be written cannot be cleared: nothing is touched.
+    if (dao::IsReadOnlyFile(kWorkingDatabase)) {
+        ShowDatabaseReadOnlyMessage(cannot);
+        return;
+    }
     SetEnabledState(false);
     SetBusyPointer(true);
     CloseSharedData();
-    bool made = true;
-    bool inUse = false;
+    int failure = 0;   // the error number of a clear that failed
     try {
         int16_t mode = 0;
         MakeDatabase(mode);
     } catch (const rt::Error& e) {
-        made = false;
-        inUse = e.number() == rt::ErrDatabaseInUse;
+        failure = e.number();
         CloseSharedData();
     } catch (...) {
-        made = false;
+        failure = rt::ErrDatabaseIO;
         CloseSharedData();
     }
     SetBusyPointer(false);
-    // A clear that failed has left the old project in place: the menu shows
-    // it; one another program's hold kept from the file says so.
-    if (inUse) {
-        ShowDatabaseInUseMessage(QStringLiteral("クリアできません"));
-    } else {
-        if (made) Program().MenuProject.reset();
+    // A clear that failed has left the old project in place, and the menu
+    // shows it; the message says why, and never advises a clear.
+    switch (failure) {
+    case 0:
+        Program().MenuProject.reset();
         RefreshMainMenu();
-        if (!made) ShowDatabaseAccessMessage();
+        break;
+    case rt::ErrDatabaseInUse: ShowDatabaseInUseMessage(cannot); break;
+    case rt::ErrDatabaseReadOnly:
+        RefreshMainMenu();
+        ShowDatabaseReadOnlyMessage(cannot);
+        break;
+    default:
+        RefreshMainMenu();
+        ShowWorkingFolderWriteMessage(cannot);
+        break;
     }
     SetBusyPointer(false);
     SetEnabledState(true);

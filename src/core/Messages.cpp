@@ -46,6 +46,20 @@ void ShowDatabaseReadOnlyMessage(const QString& cannot)
     Program().MsgResult = ui::MsgBox(DatabaseReadOnlyMessage(cannot), ui::Icon::Exclamation, AppTitle);
 }
 
+QString WorkingFolderWriteMessage(const QString& cannot)
+{
+    return QStringLiteral("作業フォルダに書き込めないため、%1。\r\n"
+                          "作業フォルダの空き容量と書き込みの権限を確認してから、もう一度実行して下さい。")
+        .arg(cannot);
+}
+
+void ShowWorkingFolderWriteMessage(const QString& cannot)
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(WorkingFolderWriteMessage(cannot), ui::Icon::Exclamation, AppTitle);
+}
+
 void ShowDamagedDatabaseMessage()
 {
     ui::Beep();

@@ -27,5 +27,14 @@ QString DatabaseReadOnlyMessage(const QString& cannot);
 // That text with its beep, exclamation icon, OK; no hourglass stays over it.
 void ShowDatabaseReadOnlyMessage(const QString& cannot);
 
+// The text that says the working folder, the project database in it
+// included, could not be written for a cause other than another program or
+// the database's permissions (a full disk, the folder's permissions, a file
+// in the way), so that `cannot`, and what the user may do. It never advises
+// [クリア], which would meet the same cause.
+QString WorkingFolderWriteMessage(const QString& cannot);
+// That text with its beep, exclamation icon, OK; no hourglass stays over it.
+void ShowWorkingFolderWriteMessage(const QString& cannot);
+
 // The main menu's message for a partly damaged database, with its beep.
 void ShowDamagedDatabaseMessage();

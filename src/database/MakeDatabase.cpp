@@ -33,15 +33,6 @@ void CloseDatabase(dao::DatabasePtr& db)
     }
 }
 
-// Deletes a work file of the current folder when it is there.
-void KillIfExists(const QString& name)
-{
-    if (!QFileInfo::exists(name)) return;
-    QFile file(name);
-    if (!file.remove())
-        rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を削除できません: %2").arg(name, file.errorString()));
-}
-
 void AppendDefaultRows(const schema::DefaultRows& defaults)
 {
     MakeDbRecordset = MakeDbConnection->OpenRecordset(defaults.table);
@@ -88,9 +79,12 @@ void AddResultsRecordTable()
 // leaves the old database.
 void CreatePass()
 {
-    // The display contents of the project before: one that cannot be removed
-    // stops the pass before anything changed.
-    KillIfExists(kPreviewInfoFile);
+    // The display contents of the project before go once the new project is
+    // written; a folder in their place, which could not go, stops the pass
+    // before anything changed.
+    const QFileInfo previewInfo(kPreviewInfoFile);
+    if (previewInfo.isDir() && !previewInfo.isSymLink())
+        rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を削除できません。").arg(kPreviewInfoFile));
     CloseDatabase(MakeDbConnection);
 
     const QString building = UnusedTemporaryName(kBuildingPrefix);
@@ -126,7 +120,9 @@ void CreatePass()
         resultsflag::PutBack(flagBefore);
         throw;
     }
-    // The project before is gone, and with it the name of its archive.
+    // The project before is gone, and with it its display contents and the
+    // name of its archive.
+    QFile::remove(kPreviewInfoFile);
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QString());
     reg::DeleteSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"));
 }

@@ -33,8 +33,13 @@ public:
 protected:
     // Call first in Form_Load.
     void BeginInput() { ending_ = false; }
-    // Ends the screen keeping the changes (the register path's last steps).
+    // Ends the screen keeping the changes (the register path's last steps);
+    // where its copy cannot be removed, the screen stays open.
     void CommitInput();
+    // Settles the screen's copy (SettleInputBackup) with its own data still
+    // open, then closes the data and the screen. False, the screen as it
+    // was, where the copy cannot be settled.
+    bool EndInput(bool cancelled);
 
     void Form_QueryUnload(bool& cancel, int unloadMode) override;
     void Form_Unload(bool& cancel) override;

@@ -38,6 +38,8 @@ struct ToolTip {
     const char* text;
 };
 
+const QString kCannotOpenScreen = QStringLiteral("入力画面を開けません");
+
 const ToolTip kToolTips[] = {
     {"cmdMF", "選択されているデータの並び順を先頭にします"},
     {"cmdMU", "選択されているデータの並び順を、1つ前のデータと入れ換えます"},
@@ -84,23 +86,54 @@ void PutResultsFlagBack()
 
 // Writes the backup into the working file in one transaction, so that a
 // failure, or a held file the wait gave up on, leaves both files as they are:
-// the tables the screen wrote, where the record of its writes tells them,
-// else the whole copy, as the start-up does with the copy of a screen that a
-// crash left. Only then is the results flag as it was before the screen;
-// either way it is forgotten. Every connection to the working file is closed.
-bool RestoreInputBackup()
+// the tables the screen wrote, where the record of its writes tells them
+// (none where it wrote nothing), else the whole copy, as the start-up does
+// with the copy of a screen that a crash left. Done: the copy is gone, the
+// record has ended and the results flag is as it was before the screen.
+// Anything else leaves the record of writes and what the flag replaced as
+// they were too, so that the cancel can be tried again.
+WorkingFileOutcome RestoreInputBackup()
 {
     const std::optional<QStringList> written = dao::RecordedWrites();
-    dao::StopRecordingWrites();
     WorkingFileOutcome restored = WorkingFileOutcome::Failed;
-    if (written) restored = WriteTablesIntoWorkingDatabase(kBackupDatabase, *written);
-    if (restored == WorkingFileOutcome::Failed) restored = WriteIntoWorkingDatabase(kBackupDatabase);
-    if (restored != WorkingFileOutcome::Done) {
-        ForgetResultsFlag();
-        return false;
+    if (written && written->isEmpty()) {
+        // The working file holds nothing of the screen's: there is nothing
+        // to write, and no hold of another program to wait for.
+        restored = QFile::remove(kBackupDatabase) ? WorkingFileOutcome::Done : WorkingFileOutcome::Failed;
+    } else {
+        // The write-back is the program's own, not the screen's.
+        const dao::WritesNotRecorded writingBack;
+        if (written) restored = WriteTablesIntoWorkingDatabase(kBackupDatabase, *written);
+        if (restored == WorkingFileOutcome::Failed) restored = WriteIntoWorkingDatabase(kBackupDatabase);
     }
+    if (restored != WorkingFileOutcome::Done) return restored;
+    dao::StopRecordingWrites();
     PutResultsFlagBack();
-    return true;
+    return WorkingFileOutcome::Done;
+}
+
+// A cancel that could not put the copy back: the screen stays open with its
+// edits, and the message says why and that they are still there.
+void ShowCancelRefused(WorkingFileOutcome outcome)
+{
+    const QString cannot = QStringLiteral("編集前のデータに戻せません。入力した内容はこの画面に残っています");
+    switch (outcome) {
+    case WorkingFileOutcome::InUse: ShowDatabaseInUseMessage(cannot); break;
+    case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); break;
+    default: ShowWorkingFolderWriteMessage(cannot); break;
+    }
+}
+
+// A register whose copy cannot be removed: it would outlive the screen, and
+// the next start would offer it as a crashed screen's.
+void ShowRegisterRefused()
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(QStringLiteral("作業フォルダの入力画面のコピー（ZelkovaMT.mdb）を削除できないため、登録を終えられません。"
+                                                    "入力した内容はこの画面に残っています。\r\n"
+                                                    "作業フォルダの書き込みの権限を確認してから、もう一度実行して下さい。"),
+                                     ui::Icon::Exclamation, AppTitle);
 }
 
 // The first box of the Tab order, text selected, so that the first keystroke
@@ -124,7 +157,7 @@ void SelectFirstEntryBox(forms::Form* f)
 // False, after the message, when the flag cannot be stored.
 bool MarkResultsStaleForScreen()
 {
-    return MarkResultsStaleOrRefuse(QStringLiteral("入力画面を開けません"), &Program().ResultsFlagReplaced);
+    return MarkResultsStaleOrRefuse(kCannotOpenScreen, &Program().ResultsFlagReplaced);
 }
 
 bool OwnPlacement()
@@ -159,6 +192,12 @@ bool StartInputForm()
         return false;
     }
 
+    // A file that may not be written would take no edit: the screen does
+    // not open, and nothing is copied or marked.
+    if (dao::IsReadOnlyFile(kWorkingDatabase)) {
+        ShowDatabaseReadOnlyMessage(kCannotOpenScreen);
+        return false;
+    }
     if (!WriteInputBackup()) {
         // No copy stays behind: the next start would offer it as a crashed
         // screen's.
@@ -207,7 +246,9 @@ bool StartInputForm()
     }
     Program().CurrentInputForm = nullptr;
     Program().InputBackupTaken = false;
-    if (!RestoreInputBackup()) failed = true;
+    if (RestoreInputBackup() != WorkingFileOutcome::Done) failed = true;
+    ForgetResultsFlag();
+    dao::StopRecordingWrites();
     if (failed) ShowDatabaseAccessMessage();
     return false;
 }
@@ -307,8 +348,35 @@ private:
 };
 }  // namespace
 
-void EndInputForm(bool cancelled)
+bool SettleInputBackup(bool cancelled)
 {
+    if (!Program().InputBackupTaken) return true;
+    if (cancelled) {
+        // Without its copy (removed by hand) the screen has nothing to put
+        // back: the edits stay, and with them the stale results.
+        const WorkingFileOutcome outcome =
+            QFile::exists(kBackupDatabase) ? RestoreInputBackup() : WorkingFileOutcome::Done;
+        if (outcome != WorkingFileOutcome::Done) {
+            ShowCancelRefused(outcome);
+            return false;
+        }
+    } else if ((QFileInfo::exists(kBackupDatabase) || QFileInfo(kBackupDatabase).isSymLink()) &&
+               !QFile::remove(kBackupDatabase)) {
+        ShowRegisterRefused();
+        return false;
+    }
+    Program().InputBackupTaken = false;
+    dao::StopRecordingWrites();
+    ForgetResultsFlag();
+    return true;
+}
+
+bool EndInputForm(bool cancelled)
+{
+    // The copy is settled while the screen is still open: one that cannot
+    // be leaves it open as it was.
+    if (!SettleInputBackup(cancelled)) return false;
+
     ReplacingWindows replacing;
     if (!OwnPlacement()) {
         try { SaveInputFormPosition(); } catch (...) {}
@@ -320,21 +388,11 @@ void EndInputForm(bool cancelled)
     Program().InputEnding = false;
     Program().CurrentInputForm = nullptr;
 
-    // Every connection is closed now. A cancel writes the copy back into the
-    // working file; only then are the results as they were.
-    bool ok = true;
-    const bool ownCopy = Program().InputBackupTaken;
-    Program().InputBackupTaken = false;
-    if (ownCopy && QFile::exists(kBackupDatabase)) {
-        if (cancelled) ok = RestoreInputBackup();
-        else ok = QFile::remove(kBackupDatabase);
-    }
     dao::StopRecordingWrites();
     ForgetResultsFlag();
-    if (!ok) ShowDatabaseAccessMessage();
-
     if (!cancelled) resultsflag::StoreStale();
     ShowMainMenuAgain();
+    return true;
 }
 
 void MarkResultsStaleForGood()
@@ -387,31 +445,30 @@ void CloseInputRecordsets(dao::DatabasePtr& db, dao::RecordsetPtr& rs)
 
 // ---- InputScreen -----------------------------------------------------------
 
+// The screen's connection stays open while its copy is settled (it holds
+// no lock between statements): where the copy cannot be, the screen is as it
+// was, and reads nothing again of a file another program may still hold.
+bool InputScreen::EndInput(bool cancelled)
+{
+    if (!SettleInputBackup(cancelled)) return false;
+    MarkEnding();
+    CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
+    EndInputForm(cancelled);
+    return true;
+}
+
 void InputScreen::CancelInput()
 {
     if (ConfirmCancelInput(1) == 7) return;
-    MarkEnding();
-    CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
-    EndInputForm(true);
+    EndInput(true);
 }
 
-void InputScreen::CommitInput()
-{
-    MarkEnding();
-    CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
-    EndInputForm(false);
-}
+void InputScreen::CommitInput() { EndInput(false); }
 
 void InputScreen::Form_QueryUnload(bool& cancel, int unloadMode)
 {
     if (unloadMode != forms::UnloadFromCloseBox || ending_) return;
-    if (ConfirmCancelInput(0) == 7) {
-        cancel = true;
-        return;
-    }
-    MarkEnding();
-    CloseInputRecordsets(ScreenDatabase, ScreenRecordset);
-    EndInputForm(true);
+    if (ConfirmCancelInput(0) == 7 || !EndInput(true)) cancel = true;
 }
 
 void InputScreen::Form_Unload(bool& cancel)

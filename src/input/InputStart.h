@@ -34,12 +34,26 @@ const InputScreenDescription* FindInputScreen(int16_t code);
 // window in charge (the backup failed, or no screen belongs to the code).
 bool StartInputForm();
 
+// Settles the copy that StartInputForm took while its screen is still open:
+// a cancel (cancelled true) writes it back into the working database and
+// puts the results flag back as it was, a register removes it. False, after
+// its message, where it cannot be done (another program holds the file
+// beyond the wait, the file may not be written, or it cannot be written for
+// another cause): nothing changed, the copy, the record of the tables the
+// screen wrote and the flag's bookkeeping stay, and the screen stays open
+// with its edits, to be cancelled or registered again. True at once for a
+// window that took no copy.
+bool SettleInputBackup(bool cancelled);
+
 // Closes the open screen and every other window but the main menu, keeps
 // (cancelled false) or restores (true) the working database, and shows the
-// main menu again. The caller has closed its own connection and recordset.
-// Only the copy that StartInputForm took is restored or deleted: a window
-// that was not opened through it ends without touching any file.
-void EndInputForm(bool cancelled);
+// main menu again. The copy is settled first (SettleInputBackup), unless the
+// caller did so already: false where it cannot be, and nothing goes. The
+// caller has closed its own connection and recordset; a screen that may
+// stay open settles the copy before it closes them. Only the copy that
+// StartInputForm took is restored or deleted: a window that was not opened
+// through it ends without touching any file.
+bool EndInputForm(bool cancelled);
 
 void CreateInputForm();
 void RestoreInputFormPosition();

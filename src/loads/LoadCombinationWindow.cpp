@@ -825,11 +825,15 @@ void frm01荷重組合せ::DeleteMarkedRows()
     WindowRecordset->Close();
 }
 
-void frm01荷重組合せ::EndWindow(bool cancelled)
+bool frm01荷重組合せ::EndWindow(bool cancelled)
 {
+    // The copy is settled while the window is open: where it cannot be, the
+    // window stays as it was, with what it holds.
+    if (!SettleInputBackup(cancelled)) return false;
     MarkEnding();
     CloseInputRecordsets(WindowDatabase, WindowRecordset);
     EndInputForm(cancelled);
+    return true;
 }
 
 void frm01荷重組合せ::Cmd登録_Click()
@@ -855,9 +859,5 @@ void frm01荷重組合せ::Form_QueryUnload(bool& cancel, int unloadMode)
 {
     // The close box leaves as "中止" does, with the close box's question.
     if (unloadMode != forms::UnloadFromCloseBox || Ending()) return;
-    if (modified_ && ConfirmCancelInput(0) == 7) {
-        cancel = true;
-        return;
-    }
-    EndWindow(true);
+    if ((modified_ && ConfirmCancelInput(0) == 7) || !EndWindow(true)) cancel = true;
 }

@@ -164,8 +164,10 @@ private:
     void SelectListRow(QListWidget* list, int row);
     void ResetCaseEntry();
     void ClearCombinationEntry();
-    // Ends the window: closes its connection and leaves through EndInputForm.
-    void EndWindow(bool cancelled);
+    // Ends the window: settles the copy, closes its connection and leaves
+    // through EndInputForm. False, the window as it was, where the copy
+    // cannot be settled.
+    bool EndWindow(bool cancelled);
 
     int16_t caseCount_ = 0;
     CaseRow cases_[MaxCases + 1];                    // rows 1..10

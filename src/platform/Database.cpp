@@ -349,6 +349,7 @@ struct WriteRecord {
     files::FileIdentity file;
     QStringList tables;
     bool told = true;   // every write so far named its table
+    bool paused = false;   // set aside: writes go unrecorded
 };
 std::optional<WriteRecord> g_writeRecord;
 
@@ -363,7 +364,7 @@ const char* const kPragmasThatLeaveTheFile[] = {
 // statement compiled may write.
 int NoteWrite(void* connection, int action, const char* first, const char* second, const char* schema, const char*)
 {
-    if (!g_writeRecord) return SQLITE_OK;
+    if (!g_writeRecord || g_writeRecord->paused) return SQLITE_OK;
     if (schema && std::strcmp(schema, "main") != 0) return SQLITE_OK;
     switch (action) {
     case SQLITE_READ:
@@ -415,6 +416,16 @@ std::optional<QStringList> RecordedWrites()
 
 void StopRecordingWrites() { g_writeRecord.reset(); }
 
+WritesNotRecorded::WritesNotRecorded() : paused_(g_writeRecord && !g_writeRecord->paused)
+{
+    if (paused_) g_writeRecord->paused = true;
+}
+
+WritesNotRecorded::~WritesNotRecorded()
+{
+    if (paused_ && g_writeRecord) g_writeRecord->paused = false;
+}
+
 QString InUseText(const QString& path)
 {
     return QStringLiteral("データベース '%1' を他のプログラムが使用しているため、読み書きできません。")
@@ -425,6 +436,18 @@ QString ReadOnlyText(const QString& path)
 {
     return QStringLiteral("データベース '%1' には書き込みが許可されていないため、書き込めません。")
         .arg(QFileInfo(path).fileName());
+}
+
+bool IsReadOnlyFile(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return false;
+    // The engine opens a file it may not write for reading alone, and reads
+    // nothing of it before a statement does.
+    sqlite3* handle = nullptr;
+    const bool readOnly = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | kOneThread, nullptr) == SQLITE_OK
+                          && sqlite3_db_readonly(handle, "main") == 1;
+    sqlite3_close(handle);
+    return readOnly;
 }
 
 // ---- types ----------------------------------------------------------------

@@ -132,6 +132,13 @@ QString InUseText(const QString& path);
 // The text of ErrDatabaseReadOnly for the file at `path`.
 QString ReadOnlyText(const QString& path);
 
+// True where the database file `path` may be read but not written (its
+// permissions, another user's file, a read-only mount), so that no write of
+// the program could be completed: told without reading the file, so that
+// another program's hold neither delays nor hides it. False for a file that
+// is not there.
+bool IsReadOnlyFile(const QString& path);
+
 // The tables written through this layer's connections to one database file,
 // from a moment on: what has to be written back to undo them. Every
 // statement any connection of this layer compiles on that file is looked
@@ -147,6 +154,19 @@ void RecordWrites(const QString& path);
 std::optional<QStringList> RecordedWrites();
 // Ends the record.
 void StopRecordingWrites();
+// While one lives, the record is set aside: the writes of its time (the
+// program's own, putting back what the record names) are not recorded, and
+// the record is as it was when it goes, unless it ended meanwhile.
+class WritesNotRecorded {
+public:
+    WritesNotRecorded();
+    ~WritesNotRecorded();
+    WritesNotRecorded(const WritesNotRecorded&) = delete;
+    WritesNotRecorded& operator=(const WritesNotRecorded&) = delete;
+
+private:
+    bool paused_;
+};
 
 class Recordset;
 class Database;

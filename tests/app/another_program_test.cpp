@@ -23,6 +23,7 @@
 #include "database/WorkingFiles.h"
 #include "input/InputScreen.h"
 #include "input/InputStart.h"
+#include "input/ListScreen.h"
 #include "platform/Database.h"
 #include "platform/FileIdentity.h"
 #include "platform/Settings.h"
@@ -34,6 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
@@ -347,7 +349,8 @@ TEST(ReportCloseBesideAnotherProgram, KeepsTheProjectTheMenuAndTheResults)
 }
 
 // クリア beside a hold that outlasts the wait: it says the database is in
-// use, and the project, its archive's name and its analysis flag stay.
+// use, and the project, its display contents, its archive's name and its
+// analysis flag stay.
 TEST(ClearBesideAnotherProgram, AHoldThatOutlastsTheWaitChangesNothing)
 {
     testenv::WriteReportProject({});
@@ -359,16 +362,176 @@ TEST(ClearBesideAnotherProgram, AHoldThatOutlastsTheWaitChangesNothing)
     AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     const QString bytes = testenv::FileHash(kWorkingDatabase);
+    ASSERT_TRUE(testenv::WriteFile(kPreviewInfoFile, "the display contents of the project"));
     script.messages.clear();
     script.answers.push_back(ui::Answer::Yes);
     MainMenuForm().cmdClear_Click();
     ASSERT_EQ(script.messages.size(), 2);
     EXPECT_EQ(script.messages[1], QStringLiteral("message=exclamation|") + DatabaseInUseMessage(QStringLiteral("クリアできません")));
     EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
+    EXPECT_EQ(testenv::ReadFile(kPreviewInfoFile), "the display contents of the project");
     EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName")), QStringLiteral("試験構造.lzh"));
     EXPECT_TRUE(resultsflag::Current());
     EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
     EXPECT_TRUE(MainMenuForm().isEnabled());
     other.LetGo();
     EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
+}
+
+namespace {
+
+const QString kExclamation = QStringLiteral("message=exclamation|");
+
+// The question of the start where a crash left an input screen's copy.
+const QString kCrashQuestion = QStringLiteral(
+    "message=question|前回、入力画面の編集中にプログラムが終了しました。\r\n編集前のデータに戻しますか？\r\n"
+    "[いいえ]を選択すると、編集途中のデータをそのまま使います。");
+
+}  // namespace
+
+// 呼出 beside a hold that outlasts the wait: it says the database is in use;
+// the project, its results as current as they were, its view file and the
+// name of its archive stay, and nothing of the archive is left behind.
+TEST(OpenBesideAnotherProgram, AHoldThatOutlastsTheWaitChangesNothing)
+{
+    const QString other = testenv::MakeDir(QStringLiteral("other"));
+    {
+        const testenv::InFolder in(other);
+        WriteProject(QStringLiteral("呼出した工事"), 7);
+    }
+    const QString archive = testenv::WorkDir() + QStringLiteral("/opened.lzh");
+    ASSERT_EQ(lzh::AddMember(archive, other + QStringLiteral("/Zelkova.mdb")), lzh::Status::Ok);
+    const testenv::InFolder in(testenv::MakeDir(QStringLiteral("w")));
+    testenv::WriteReportProject({});
+    reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QStringLiteral("試験構造.lzh"));
+    ASSERT_TRUE(testenv::WriteFile(kViewParameterFile, "the view of the project"));
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    ASSERT_TRUE(resultsflag::Current());
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
+    AnotherProgram holder(kWorkingDatabase, Hold::Exclusive);
+    ASSERT_TRUE(holder.Holding());
+    const QString bytes = testenv::FileHash(kWorkingDatabase);
+    script.messages.clear();
+    script.openFiles.push_back(archive);
+    OpenProject();
+    EXPECT_EQ(script.messages, QStringList{kExclamation + QStringLiteral(
+                                   "工事データを読み込めませんでした。\r\n"
+                                   "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しています。\r\n"
+                                   "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。")});
+    EXPECT_TRUE(resultsflag::Current());
+    EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName")), QStringLiteral("試験構造.lzh"));
+    EXPECT_EQ(testenv::ReadFile(kViewParameterFile), "the view of the project");
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("試験構造"));
+    EXPECT_TRUE(MainMenuForm().isEnabled());
+    EXPECT_FALSE(script.busy);
+    EXPECT_EQ(testenv::FilesIn(), (QStringList{kWorkingDatabase, kViewParameterFile}));
+    holder.LetGo();
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), bytes);
+}
+
+// An input screen's キャンセル beside a hold that outlasts the wait changes
+// nothing: the screen stays open with its edits and its copy, and the message
+// says that another program uses the database and that the edits are still
+// on the screen. Once the other program let go, キャンセル puts the project
+// back (and its results as current as they were), or 登録 keeps the edits:
+// either way the copy goes with the screen, and the next start asks nothing.
+TEST(CancelBesideAnotherProgram, AHoldThatOutlastsTheWaitKeepsTheScreen)
+{
+    for (const bool registered : {false, true}) {
+        SCOPED_TRACE(registered ? "then 登録" : "then キャンセル again");
+        const testenv::InFolder in(testenv::MakeDir(registered ? QStringLiteral("register") : QStringLiteral("cancel")));
+        testenv::WriteReportProject({});
+        ui::ScriptedServices& script = testenv::ResetScript();
+        Program().WarnOnCancel = false;
+        ASSERT_TRUE(Main());
+        ASSERT_TRUE(resultsflag::Current());
+        const QString project = testenv::DatabasePagesHash(kWorkingDatabase);
+        RunMenuCommand(ScreenNodeCoordinates);
+        auto* screen = dynamic_cast<ListScreen*>(Program().CurrentInputForm.data());
+        ASSERT_NE(screen, nullptr);
+        screen->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
+        screen->Box(QStringLiteral("txtX"))->setText(QStringLiteral("4.5"));
+        screen->cmd追加_Click();
+        const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
+        ASSERT_NE(edited, project);
+        const int rowsShown = screen->DBGrid->model()->rowCount();
+        const QString numberShown = screen->Box(QStringLiteral("txtNo"))->text();
+        {
+            const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
+            AnotherProgram holder(kWorkingDatabase, Hold::Exclusive);
+            ASSERT_TRUE(holder.Holding());
+            script.messages.clear();
+            screen->cmdCancel_Click();
+            EXPECT_EQ(script.messages, QStringList{kExclamation + DatabaseInUseMessage(QStringLiteral(
+                                                                      "編集前のデータに戻せません。入力した内容はこの画面に残っています"))});
+            EXPECT_FALSE(script.busy);
+            EXPECT_TRUE(screen->IsLoaded());
+            EXPECT_TRUE(screen->isVisible());
+            EXPECT_TRUE(screen->isEnabled());
+            EXPECT_EQ(Program().CurrentInputForm.data(), screen);
+            EXPECT_EQ(screen->DBGrid->model()->rowCount(), rowsShown);
+            EXPECT_EQ(screen->Box(QStringLiteral("txtNo"))->text(), numberShown);
+            EXPECT_FALSE(MainMenuLoaded());
+            EXPECT_TRUE(QFile::exists(kBackupDatabase));
+            EXPECT_EQ(testenv::SettingOnDisk(QStringLiteral("AnalyzeFinish")), QStringLiteral("False"));
+        }
+        EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), edited);
+
+        script.messages.clear();
+        if (registered) screen->Cmd登録_Click();
+        else screen->cmdCancel_Click();
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_FALSE(screen->IsLoaded());
+        EXPECT_TRUE(MainMenuLoaded());
+        EXPECT_FALSE(QFile::exists(kBackupDatabase));
+        EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), registered ? edited : project);
+        EXPECT_EQ(resultsflag::Current(), !registered);
+
+        script.messages.clear();
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), registered ? edited : project);
+    }
+}
+
+// The start's restore of the copy a crash left, beside a hold that outlasts
+// the wait: it says that the database is in use and offers to try again;
+// [いいえ] ends the program with nothing written and the copy kept, and the
+// next start puts it back once the other program let go.
+TEST(StartRestoreBesideAnotherProgram, AHoldThatOutlastsTheWaitKeepsTheCopy)
+{
+    WriteProject(QStringLiteral("元の工事"), 5);
+    ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
+    rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
+    const QString edited = testenv::FileHash(kWorkingDatabase);
+    const QString copy = testenv::FileHash(kBackupDatabase);
+    ui::ScriptedServices& script = testenv::ResetScript();
+    // A question beyond those expected is answered [いいえ], so that the
+    // start ends rather than wait again and again.
+    script.onMessage = [&script](const QString&) {
+        if (script.answers.empty()) script.answers.push_back(ui::Answer::No);
+    };
+    {
+        const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));
+        AnotherProgram holder(kWorkingDatabase, Hold::Exclusive);
+        ASSERT_TRUE(holder.Holding());
+        script.answers = {ui::Answer::Yes, ui::Answer::No};
+        EXPECT_FALSE(Main());
+        EXPECT_EQ(script.messages,
+                  (QStringList{kCrashQuestion,
+                               kExclamation + QStringLiteral(
+                                   "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、開くことができません。\r\n"
+                                   "そのプログラムでデータベースを閉じてから[はい]を選択すると、もう一度開きます。\r\n"
+                                   "[いいえ]を選択するとプログラムを終了します。")}));
+        EXPECT_EQ(testenv::FileHash(kBackupDatabase), copy);
+    }
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), edited);
+
+    script.messages.clear();
+    script.answers = {ui::Answer::Yes};
+    ASSERT_TRUE(Main());
+    EXPECT_EQ(script.messages, QStringList{kCrashQuestion});
+    EXPECT_EQ(NodeCount(kWorkingDatabase), QStringLiteral("5"));
+    EXPECT_FALSE(QFile::exists(kBackupDatabase));
 }

@@ -71,6 +71,28 @@ TEST(HeldDatabaseAtStart, AHeldFileIsInUseAndTriedAgain)
     }
 }
 
+// The probe's check of the results beside an exclusive hold: it prints the
+// message the results report shows then, as an error, and goes on with the
+// next command; once the other program let go, the results are current.
+TEST(HeldDatabaseAtTheProbe, TheResultsCheckSaysTheFileIsInUseAndGoesOn)
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("probe"));
+    testenv::WriteReportProject({}, dir);
+    testenv::ProbeSession copy(dir, {QStringLiteral("wait-limit:150")});
+    ASSERT_FALSE(copy.Ended());
+    QStringList out;
+    {
+        AnotherProgram other(dir + QStringLiteral("/Zelkova.mdb"), Hold::Exclusive);
+        ASSERT_TRUE(other.Holding());
+        out = copy.Run(QStringLiteral("results"));
+        EXPECT_EQ(out, QStringList{QStringLiteral("error=") +
+                                   QString(report::DatabaseInUseMessage()).replace(QStringLiteral("\r\n"), QStringLiteral("\\n"))});
+        EXPECT_EQ(testenv::Value(copy.Run(QStringLiteral("dump")), QStringLiteral("project")), QStringLiteral("試験構造"));
+        EXPECT_FALSE(copy.Ended());
+    }
+    EXPECT_EQ(copy.Run(QStringLiteral("results")), QStringList{QStringLiteral("results=current")});
+}
+
 // The main menu on a project with current results, the wait for a held file
 // short; BusyAtMessage records whether an hourglass showed, the program's or
 // the main menu's, when the last message was shown.

@@ -594,10 +594,17 @@ TEST(StartUp, ADatabaseThatCannotBeMadeIsReportedAtStartAndInClear)
     QStringList args{QStringLiteral("dump")};
     out = RunProbe(p.dir(), args);
     ASSERT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("A"));
-    // A settings file of the preview that cannot be deleted stops the clear.
+    // A settings file of the preview that cannot be deleted stops the clear
+    // before anything changed; the message does not advise the clear again.
     QDir(p.dir()).mkpath(QStringLiteral("pif/x"));
+    const QString before = testenv::FileHash(p.db());
     out = RunProbe(p.dir(), {QStringLiteral("clear:yes"), QStringLiteral("dump")});
-    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).contains(access));
+    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).contains(QStringLiteral(
+        "message=exclamation|作業フォルダに書き込めないため、クリアできません。\\n"
+        "作業フォルダの空き容量と書き込みの権限を確認してから、もう一度実行して下さい。")))
+        << out.join('\n').toStdString();
+    EXPECT_EQ(testenv::FileHash(p.db()), before);
+    EXPECT_TRUE(QFileInfo::exists(p.dir() + QStringLiteral("/pif/x")));
     EXPECT_EQ(Value(out, QStringLiteral("menu")), QStringLiteral("loaded"));
     EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("A"));   // still there
     EXPECT_EQ(Value(out, QStringLiteral("enabled")), QStringLiteral("1"));

@@ -4,6 +4,7 @@
 // whole copy.
 #include "input/InputStart.h"
 #include "input/InputTestSupport.h"
+#include "common/AnotherProgram.h"
 #include "common/Hooks.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
@@ -50,4 +51,35 @@ TEST(CancelWriteBack, PutsBackWhatTheScreenChangedWhateverItWas)
         EXPECT_EQ(rawdb::File(kWorkingDatabase).Query(QStringLiteral("PRAGMA user_version")), version);
         EXPECT_FALSE(QFile::exists(kBackupDatabase));
     }
+}
+
+// Another program added a column to the table the screen wrote: the table
+// cannot be written back row for row, so the cancel writes back the whole
+// copy (the column goes with the edits) and the screen closes without a
+// message.
+TEST(CancelWriteBack, ATableAnotherProgramRedefinedSendsTheWholeCopyBack)
+{
+    const testenv::HookFor<std::function<void()>> menu(SetShowMainMenuHandler, [] {});
+    Program().WarnOnCancel = false;
+    testenv::ResetScript();
+    MakeEmptyDatabase();
+    AddNodes(3);
+    const auto before = rawdb::File(kWorkingDatabase).Dump();
+    Program().ScreenCode = ScreenNodeCoordinates;
+    ASSERT_TRUE(StartInputForm());
+    auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+    ASSERT_NE(s, nullptr);
+    s->Box("txtNo")->setText("4");
+    s->Box("txtX")->setText("1.5");
+    s->cmd追加_Click();
+    {
+        testenv::AnotherProgram other(kWorkingDatabase, testenv::AnotherProgram::Hold::Idle);
+        ASSERT_TRUE(other.Holding());
+        ASSERT_EQ(other.Exec(QStringLiteral("ALTER TABLE \"節点座標1\" ADD COLUMN \"another program's\" TEXT")), "ok");
+    }
+    s->cmdCancel_Click();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+    EXPECT_FALSE(s->IsLoaded());
+    EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), before);
+    EXPECT_FALSE(QFile::exists(kBackupDatabase));
 }

@@ -8,6 +8,7 @@
 #include "common/Hooks.h"
 #include "common/FullDisk.h"
 #include "common/LockHolder.h"
+#include "core/Messages.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
@@ -697,36 +698,72 @@ TEST_F(Lifecycle, CodeWithoutAScreenTakesNoCopy)
     EXPECT_TRUE(forms::LoadedForms().empty());
 }
 
-TEST_F(Lifecycle, FailedRestoreKeepsBothFilesAndStillShowsTheMenu)
+// A cancel whose copy cannot be written back (a folder stands in the
+// working file's place) changes nothing: the screen stays open with its
+// edits and its copy, the message says why without advising a clear, and
+// the results stay stale. Once the file is back, the cancel goes through.
+TEST_F(Lifecycle, ACancelThatCannotWriteBackKeepsTheScreen)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
     const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
-    // Something holds the working name so that the copy cannot take it.
-    s->ScreenDatabase.reset();
     const QString moved = QStringLiteral("held.mdb");
-    s->MarkEnding();
-    CloseInputRecordsets(s->ScreenDatabase, s->ScreenRecordset);
     ASSERT_TRUE(QFile::rename(kWorkingDatabase, moved));
     ASSERT_TRUE(QDir().mkpath(kWorkingDatabase + "/inside"));
-    EndInputForm(true);
-    EXPECT_TRUE(QFile::exists(kBackupDatabase));
+    s->cmdCancel_Click();
+    EXPECT_EQ(testenv::Script().messages,
+              QStringList{Exclamation(WorkingFolderWriteMessage(
+                  QStringLiteral("編集前のデータに戻せません。入力した内容はこの画面に残っています")))});
+    EXPECT_TRUE(s->IsLoaded());
+    EXPECT_EQ(Program().CurrentInputForm.data(), s);
     EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);
     EXPECT_EQ(testenv::DatabasePagesHash(moved), edited);
-    EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
+    EXPECT_EQ(menuShown, 0);
+    EXPECT_EQ(AnalyzeFinishOnDisk(), "False");
+    // The close box cancels as the button does: the window stays.
+    testenv::ResetScript();
+    s->close();
+    EXPECT_EQ(testenv::Script().messages.size(), 1);
+    EXPECT_TRUE(s->IsLoaded());
+    EXPECT_TRUE(s->isVisible());
+    EXPECT_EQ(menuShown, 0);
+
+    ASSERT_TRUE(QDir(kWorkingDatabase).removeRecursively());
+    ASSERT_TRUE(QFile::rename(moved, kWorkingDatabase));
+    testenv::ResetScript();
+    s->cmdCancel_Click();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join('\n').toStdString();
+    EXPECT_FALSE(s->IsLoaded());
+    EXPECT_EQ(testenv::DatabasePagesHash(kWorkingDatabase), untouched);
+    EXPECT_FALSE(QFile::exists(kBackupDatabase));
     EXPECT_EQ(menuShown, 1);
-    // The edits are still in the working file: the results stay stale.
-    EXPECT_EQ(AnalyzeFinish(), "False");
+    EXPECT_EQ(AnalyzeFinish(), "True");
 }
 
-TEST_F(Lifecycle, FailedBackupDeletionOnCommitStillMarksStaleAndShowsTheMenu)
+// A register whose copy cannot be removed (a folder stands in its place)
+// would leave it for the next start to offer as a crashed screen's: the
+// screen stays open with its edits until the copy can go.
+TEST_F(Lifecycle, ARegisterWhoseCopyCannotGoKeepsTheScreen)
 {
     frm節点座標1* s = Open();
     AddNode(s, "4");
     ASSERT_TRUE(QFile::remove(kBackupDatabase));
     ASSERT_TRUE(QDir().mkpath(kBackupDatabase + "/inside"));
     s->Cmd登録_Click();
-    EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
+    ASSERT_EQ(testenv::Script().messages.size(), 1);
+    EXPECT_TRUE(testenv::Script().messages[0].startsWith(
+        Exclamation(QStringLiteral("作業フォルダの入力画面のコピー（ZelkovaMT.mdb）を削除できないため、登録を終えられません。"))))
+        << testenv::Script().messages[0].toStdString();
+    EXPECT_FALSE(testenv::Script().messages[0].contains(QStringLiteral("[クリア]")));
+    EXPECT_TRUE(s->IsLoaded());
+    EXPECT_EQ(menuShown, 0);
+    EXPECT_EQ(Rows("節点座標1", {"No_"}).size(), 4);
+
+    ASSERT_TRUE(QDir(kBackupDatabase).removeRecursively());
+    testenv::ResetScript();
+    s->Cmd登録_Click();
+    EXPECT_TRUE(testenv::Script().messages.isEmpty());
+    EXPECT_FALSE(s->IsLoaded());
     EXPECT_EQ(AnalyzeFinish(), "False");
     EXPECT_EQ(menuShown, 1);
     EXPECT_EQ(Rows("節点座標1", {"No_"}).size(), 4);

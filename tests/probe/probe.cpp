@@ -93,7 +93,10 @@
 //   native=<name>|<id>      a shown window's native window (an X window id on
 //                           the xcb platform)
 //   results=current|stale
-//   error=<text>            a command that could not be run
+//   error=<text>            a command that could not be run, or the error it met,
+//                           as the program words it (CR LF as "\n"): for results
+//                           beside a file another program holds, the message the
+//                           results report shows then
 //   ready                   the probe waits for the next line (stdin)
 // The exit status is 0 unless a command was not understood.
 #include "loads/LoadCombinationWindow.h"
@@ -113,6 +116,7 @@
 #include "platform/preview/PreviewWidget.h"
 #include "platform/preview/Printing.h"
 #include "report/PreviewEntry.h"
+#include "report/ReportDriver.h"
 #include "report/frmPreview.h"
 #include "report/frmPreviewInfoSetUp.h"
 #include "report/frmPrintInfoSetUp.h"
@@ -528,7 +532,17 @@ int main(int argc, char** argv)
         } else if (cmd == QLatin1String("print")) {
             PressPrint(value);
         } else if (cmd == QLatin1String("results")) {
-            Print(QStringLiteral("results=") + (resultsrecord::ResultsAreCurrent() ? QStringLiteral("current") : QStringLiteral("stale")));
+            // A file another program holds tells nothing: the program says
+            // so, as its results report does, and offers no results.
+            bool current = false;
+            try {
+                current = resultsrecord::ResultsAreCurrent();
+            } catch (const rt::Error& e) {
+                if (e.number() != rt::ErrDatabaseInUse) throw;
+                Print(QStringLiteral("error=") + report::DatabaseInUseMessage());
+                return;
+            }
+            Print(QStringLiteral("results=") + (current ? QStringLiteral("current") : QStringLiteral("stale")));
         } else if (cmd == QLatin1String("store")) {
             const int eq = value.indexOf(QLatin1Char('='));
             const int slash = value.left(eq).lastIndexOf(QLatin1Char('/'));
@@ -548,15 +562,24 @@ int main(int argc, char** argv)
         }
         QCoreApplication::processEvents();
     };
+    // An error a command meets and the program does not show itself is
+    // printed with its text, and the next command runs.
+    auto runShowingErrors = [&](const QString& arg) {
+        try {
+            run(arg);
+        } catch (const rt::Error& e) {
+            Print(QStringLiteral("error=") + e.description());
+        }
+    };
     for (const QString& arg : args) {
         if (arg != QLatin1String("stdin")) {
-            run(arg);
+            runShowingErrors(arg);
             continue;
         }
         // Driven line by line, as a test that interleaves copies does.
         Print(QStringLiteral("ready"));
         while (const std::optional<QByteArray> line = NextInputLine()) {
-            run(QString::fromUtf8(*line));
+            runShowingErrors(QString::fromUtf8(*line));
             Print(QStringLiteral("ready"));
         }
     }
