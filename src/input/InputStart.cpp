@@ -64,12 +64,21 @@ const ToolTip kToolTips[] = {
 // command waits; a copy that cannot be made, held beyond the limit or
 // failed, leaves the backup as it was. From the copy on, the tables written
 // are recorded, so that a cancel writes back those alone.
-bool WriteInputBackup()
+WorkingFileOutcome WriteInputBackup()
 {
     dao::RecordWrites(kWorkingDatabase);
-    if (CopyWorkingDatabase(kBackupDatabase) == WorkingFileOutcome::Done) return true;
-    dao::StopRecordingWrites();
-    return false;
+    const WorkingFileOutcome outcome = CopyWorkingDatabase(kBackupDatabase);
+    if (outcome != WorkingFileOutcome::Done) dao::StopRecordingWrites();
+    return outcome;
+}
+
+// A copy that could not be taken: where another program holds the file, the
+// message says so (a clear could not help then); otherwise the input
+// screens' message for a database they cannot read or write.
+void ShowBackupRefused(WorkingFileOutcome outcome, const QString& cannot)
+{
+    if (outcome == WorkingFileOutcome::InUse) ShowDatabaseInUseMessage(cannot);
+    else ShowDatabaseAccessMessage();
 }
 
 void ForgetResultsFlag() { Program().ResultsFlagReplaced = {}; }
@@ -198,11 +207,11 @@ bool StartInputForm()
         ShowDatabaseReadOnlyMessage(kCannotOpenScreen);
         return false;
     }
-    if (!WriteInputBackup()) {
+    if (const WorkingFileOutcome copied = WriteInputBackup(); copied != WorkingFileOutcome::Done) {
         // No copy stays behind: the next start would offer it as a crashed
         // screen's.
         QFile::remove(kBackupDatabase);
-        ShowDatabaseAccessMessage();
+        ShowBackupRefused(copied, kCannotOpenScreen);
         return false;
     }
     Program().InputBackupTaken = true;
@@ -407,8 +416,8 @@ bool RefreshInputBackup()
     if (!Program().InputBackupTaken) return true;
     // The new copy replaces the old one only once it is whole: one cut short
     // leaves the old copy in place.
-    if (!WriteInputBackup()) {
-        ShowDatabaseAccessMessage();
+    if (const WorkingFileOutcome copied = WriteInputBackup(); copied != WorkingFileOutcome::Done) {
+        ShowBackupRefused(copied, QStringLiteral("登録できません"));
         return false;
     }
     // The copy holds the edits made so far: a cancel keeps them, and with

@@ -14,12 +14,14 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "database/StoredResultsFlag.h"
+#include "database/WorkingFiles.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
 #include "report/ReportDriver.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -115,8 +117,6 @@ protected:
     testenv::HookFor<std::chrono::milliseconds> shortWait{dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150)};
 };
 
-const QString kAccessMessage = QStringLiteral("message=exclamation|データベースにアクセスできません。");
-
 // The main menu's reports beside an exclusive hold: the report's in-use
 // message, not that there are no current results or no project, nor that
 // the preview could not open; no hourglass is left over the main menu while
@@ -174,17 +174,18 @@ TEST_F(HeldDatabaseAtTheMainMenu, TheMenuReadAgainKeepsTheProjectItShowed)
     EXPECT_EQ(marks(), shown);
 }
 
-// An input screen beside an exclusive hold keeps its own message, which asks
-// to close the database in the other program; the menu stays, without the
-// hourglass.
-TEST_F(HeldDatabaseAtTheMainMenu, AnInputScreenKeepsItsMessage)
+// An input screen beside an exclusive hold does not open and says that
+// another program uses the database, never advising a clear, which the hold
+// would refuse too; the menu stays, without the hourglass, and no copy is left.
+TEST_F(HeldDatabaseAtTheMainMenu, AnInputScreenSaysTheDatabaseIsInUse)
 {
     AnotherProgram other(kWorkingDatabase, Hold::Exclusive);
     ASSERT_TRUE(other.Holding());
     busyAtMessage = true;
     RunMenuCommand(10201);
-    ASSERT_EQ(script->messages.size(), 1);
-    EXPECT_TRUE(script->messages[0].startsWith(kAccessMessage)) << script->messages[0].toStdString();
+    EXPECT_EQ(script->messages, QStringList{QStringLiteral("message=exclamation|") +
+                                            DatabaseInUseMessage(QStringLiteral("入力画面を開けません"))});
+    EXPECT_FALSE(QFileInfo::exists(kBackupDatabase));
     EXPECT_FALSE(busyAtMessage);
     EXPECT_TRUE(MainMenuForm().isVisible());
 }

@@ -680,7 +680,7 @@ TEST_F(Lifecycle, ABackupBesideAnotherProgramsWriteIsTheCommittedProject)
     Program().ScreenCode = ScreenNodeCoordinates;
     EXPECT_FALSE(StartInputForm());
     EXPECT_TRUE(Program().CurrentInputForm.isNull());
-    EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(kDatabaseAccess)});
+    EXPECT_EQ(testenv::Script().messages, QStringList{Exclamation(DatabaseInUseMessage(QStringLiteral("入力画面を開けません")))});
     EXPECT_FALSE(QFile::exists(kBackupDatabase));
     EXPECT_EQ(menuShown, 0);
     other.Kill();
