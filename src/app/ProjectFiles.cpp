@@ -153,7 +153,9 @@ lzh::Status RunLhaCommand(const QString& archive, const QString& command, const 
     if (letter == QLatin1String("a")) {
         status = lzh::AddMember(archive, workFile, lzh::kProjectMember);
     } else if (letter == QLatin1String("e")) {
-        status = lzh::ExtractMember(archive, workFile, lzh::kProjectMember);
+        // The database extracted is read into the working one and removed:
+        // a scratch file, not synced.
+        status = lzh::ExtractMember(archive, workFile, lzh::kProjectMember, files::Durability::Throwaway);
     }
     Program().MsgResult = static_cast<int16_t>(status);
     return status;

@@ -27,7 +27,8 @@ void GetProjectFolder(QString& path);
 // The archiver: "a" adds `workFile` of the working folder to the archive as
 // its member "Zelkova.mdb" (replacing a member of that name, keeping the
 // others, creating the archive when missing); "e" extracts the member
-// "Zelkova.mdb" into `workFile`. The status also goes to MsgResult (0 = done).
+// "Zelkova.mdb" into `workFile`, a scratch file (not synced) that the open
+// reads and removes. The status also goes to MsgResult (0 = done).
 lzh::Status RunLhaCommand(const QString& archive, const QString& command,
                           const QString& workFile = kWorkingDatabase);
 
