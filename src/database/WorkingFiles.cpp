@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -137,6 +138,22 @@ sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
     return db;
 }
 
+// The page cache of a connection that writes the working file whole (the
+// backup interface's write, the compaction, the cancel's write-back). In the
+// rollback journal's modes a page changed stays in the cache until the
+// commit; pages beyond the cache are spilled into the file early, each spill
+// syncing the journal twice more, so that with the engine's default of 2 MB
+// the syncs of a write grow with the file. 64 MiB holds every page of a
+// whole project many times over (the largest model the program takes,
+// analysed, is under 2 MB; one grown by another tool's tables to 21 MB still
+// fits), so such a write syncs the same few times whatever its size; and it
+// bounds what a write takes from memory: the cache grows only with the pages
+// a write changes, and a larger file spills once every 64 MiB.
+constexpr const char* kWriteCache = "PRAGMA cache_size = -65536";
+
+// The engine's answer to giving `db` the page cache of a write.
+int GiveWriteCache(sqlite3* db) { return sqlite3_exec(db, kWriteCache, nullptr, nullptr, nullptr); }
+
 // The first column of the first row of `sql`, as an integer, and the
 // engine's answer.
 int QueryInteger(sqlite3* db, const char* sql, qint64* value)
@@ -169,16 +186,23 @@ int ReadWalMode(sqlite3* db, bool* wal)
 }
 
 // Copies every page of the database of `from` into that of `into`, in one
-// transaction of `into` and one read transaction of `from`; while another
-// program holds either so that the copy cannot go on, tried again in one
+// transaction of `into` and one read transaction of `from`, `into` with the
+// page cache of a write where `writeCache` asks; while another program holds
+// either so that the copy cannot go on, tried again in one
 // dao::HeldFileWait. The engine's answer: SQLITE_DONE once the copy is
 // committed; otherwise `into` is as it was.
-int CopyPages(sqlite3* into, sqlite3* from)
+int CopyPages(sqlite3* into, sqlite3* from, bool writeCache = false)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
-    if (!backup) return sqlite3_errcode(into);
     std::optional<dao::HeldFileWait> wait;
     int rc = SQLITE_OK;
+    // The cache is set on the file's schema, which must be read first.
+    while (writeCache && IsHeld(rc = GiveWriteCache(into))) {
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) return rc;
+    }
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
+    if (!backup) return sqlite3_errcode(into);
     for (;;) {
         // A try the held file stopped goes on where it stopped; one whose
         // source another program changed meanwhile begins again.
@@ -509,7 +533,7 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
         sqlite3_close(from);
         return WorkingFileOutcome::Failed;
     }
-    int rc = CopyPages(working, from);
+    int rc = CopyPages(working, from, true);
     QString resized;
     qint64 workingPageSize = 0, sourcePageSize = 0;
     // A file in WAL mode takes pages of its own size only: the source is
@@ -517,11 +541,15 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
     if ((rc & 0xFF) == SQLITE_READONLY && QueryInteger(working, "PRAGMA page_size", &workingPageSize) == SQLITE_OK
         && QueryInteger(from, "PRAGMA page_size", &sourcePageSize) == SQLITE_OK && workingPageSize != sourcePageSize) {
         resized = UnusedTemporaryName(kBuildingPrefix);
-        rc = sqlite3_exec(from, QByteArray("PRAGMA page_size = " + QByteArray::number(workingPageSize)).constData(),
+        // The resized copy is thrown away once written in: the rebuild
+        // takes the source's syncing, which is none.
+        rc = sqlite3_exec(from,
+                          QByteArray("PRAGMA synchronous = OFF; PRAGMA page_size = " + QByteArray::number(workingPageSize))
+                              .constData(),
                           nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = CopyCompacted(from, resized);
         if (sqlite3* copy = rc == SQLITE_OK ? OpenConnection(resized) : nullptr) {
-            rc = CopyPages(working, copy);
+            rc = CopyPages(working, copy, true);
             sqlite3_close(copy);
         }
     }
@@ -575,7 +603,13 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
     WorkingFileOutcome outcome = WorkingFileOutcome::Failed;
     try {
         dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
-        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(source)});
+        db->Execute(QString::fromLatin1(kWriteCache));
+        // Attached read-only: the transaction writes the working file alone,
+        // so that its commit goes through that file's journal, with no
+        // super-journal across the two files.
+        const QString copy = QStringLiteral("file:%1?mode=ro")
+                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(source, QByteArrayLiteral("/"))));
+        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(copy)});
         try {
             dao::WriteTransaction write(*db);
             bool same = true;
@@ -615,7 +649,8 @@ WorkingFileOutcome CompactWorkingDatabaseInPlace()
     sqlite3* working = OpenConnection(kWorkingDatabase);
     if (!working) return WorkingFileOutcome::Failed;
     qint64 freePages = 0;
-    int rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
+    int rc = GiveWriteCache(working);
+    if (rc == SQLITE_OK) rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
     if (rc == SQLITE_OK && freePages > 0) rc = sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_close(working);
     return OutcomeOf(rc);

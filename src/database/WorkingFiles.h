@@ -123,7 +123,9 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
 // Writes back into "Zelkova.mdb" the tables `tables` as the database `source`
 // holds them (a copy of the working file taken before they were written, its
 // rows with their row numbers, in their stored order), in one transaction of
-// the working file through the database engine, and nothing else. Waits for
+// the working file through the database engine, and nothing else. `source`
+// is only read (attached read-only, so that the commit is the working
+// file's alone, through its own journal). Waits for
 // a held file as every statement does: InUse when the wait runs out. Failed,
 // with the file as it was, where a table is not in both files with the same
 // columns, or anything else fails. On Done `source` is gone; otherwise it is
