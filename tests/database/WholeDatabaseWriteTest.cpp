@@ -1,5 +1,6 @@
 // A whole database written into the working file: what it holds, in the
-// working file's own journal mode and page size.
+// working file's own journal mode and page size; and an input screen's copy
+// of a file in WAL mode, attached read-only to be written back.
 #include "common/TestEnv.h"
 #include "database/RawSqlite.h"
 #include "database/WorkingFiles.h"
@@ -58,4 +59,26 @@ TEST(WholeDatabaseWrite, KeepsTheWorkingFilesJournalModeAndPageSize)
         EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), written);
         EXPECT_FALSE(QFile::exists(source));
     }
+}
+
+// An input screen's copy of a working file in WAL mode is written back table
+// by table as any other: the tables the screen wrote go back, and another
+// program's table written since stays.
+TEST(WholeDatabaseWrite, ACopyOfAFileInWalModeIsWrittenBackTableByTable)
+{
+    const testenv::InFolder in(testenv::MakeDir(QStringLiteral("wal")));
+    MakeDatabaseFile(kWorkingDatabase, "screen's", "as the screen opened", "PRAGMA journal_mode = WAL");
+    rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("CREATE TABLE \"another program's\" (x TEXT)"));
+    ASSERT_EQ(CopyWorkingDatabase(kBackupDatabase), WorkingFileOutcome::Done);
+    {
+        rawdb::File db(kWorkingDatabase, true);
+        db.Exec(QStringLiteral("UPDATE \"screen's\" SET x = 'edited on the screen'"));
+        db.Exec(QStringLiteral("INSERT INTO \"another program's\" VALUES ('written meanwhile')"));
+    }
+    EXPECT_EQ(WriteTablesIntoWorkingDatabase(kBackupDatabase, {QStringLiteral("screen's")}), WorkingFileOutcome::Done);
+    EXPECT_EQ(rawdb::ReadOne(kWorkingDatabase, QStringLiteral("SELECT x FROM \"screen's\"")), QStringLiteral("as the screen opened"));
+    EXPECT_EQ(rawdb::ReadOne(kWorkingDatabase, QStringLiteral("SELECT x FROM \"another program's\"")),
+              QStringLiteral("written meanwhile"));
+    EXPECT_EQ(rawdb::ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
 }
