@@ -13,6 +13,7 @@
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -93,25 +94,34 @@ QString InUseText(const QString& head)
                                  "そのプログラムでデータベースを閉じてから、もう一度実行して下さい。");
 }
 
+// A save whose project database fails the engine's integrity check.
+QString DamagedText()
+{
+    return QStringLiteral("工事データを保存できませんでした。\r\n"
+                          "現在の工事データのデータベース（Zelkova.mdb）の一部が破損しています。\r\n"
+                          "保存先のファイルは書き換えていません。");
+}
+
 // Compacts the working database in place, as housekeeping that another
-// program's hold skips, and adds to the archive `path` a copy of it read
-// through the engine's locks, never the file as it lies on disk, where
-// another program may be midway through a write: a file held so waits as
-// every command does. The copy is compacted as it is read where the file
-// itself could not be. The message of a failure, or none; after a failure
-// the archive is as it was.
+// program's hold or a file the user may not write skips, and adds to the
+// archive `path` the database read through the engine's locks, never the
+// file as it lies on disk, where another program may be midway through a
+// write: a file held so waits as every command does. What goes into the
+// archive is a compacted copy where the file itself could not be compacted,
+// and only ever one that checks sound. The message of a failure, or none;
+// after a failure the archive is as it was.
 std::optional<QString> ArchiveWorkingDatabase(const QString& path)
 {
     const bool compacted = CompactWorkingDatabaseInPlace() == WorkingFileOutcome::Done;
-    const QString copyName = UnusedTemporaryName(kSavingPrefix);
-    WorkingFileOutcome copied = CopyWorkingDatabase(copyName, compacted ? CopyForm::Pages : CopyForm::Compacted);
-    // A file the engine cannot rebuild (a table of a module it lacks) is
-    // archived as it is.
-    if (copied == WorkingFileOutcome::Failed && !compacted) copied = CopyWorkingDatabase(copyName, CopyForm::Pages);
-    if (copied == WorkingFileOutcome::InUse) return InUseText(QStringLiteral("工事データを保存できませんでした。\r\n"));
-    if (copied != WorkingFileOutcome::Done) return SaveFailureText(lzh::Status::CannotOpen);
-    const lzh::Status status = RunLhaCommand(path, QStringLiteral("a"), copyName);
-    QFile::remove(copyName);
+    QByteArray database;
+    switch (ReadWorkingDatabaseForArchive(compacted ? CopyForm::Pages : CopyForm::Compacted, &database)) {
+    case ArchiveRead::Done: break;
+    case ArchiveRead::InUse: return InUseText(QStringLiteral("工事データを保存できませんでした。\r\n"));
+    case ArchiveRead::Damaged: return DamagedText();
+    case ArchiveRead::Failed: return SaveFailureText(lzh::Status::CannotOpen);
+    }
+    const lzh::Status status = lzh::AddMemberBytes(path, database, QDateTime::currentDateTime());
+    Program().MsgResult = static_cast<int16_t>(status);
     if (status != lzh::Status::Ok) return SaveFailureText(status);
     return std::nullopt;
 }
@@ -154,7 +164,9 @@ lzh::Status RunLhaCommand(const QString& archive, const QString& command, const 
     if (letter == QLatin1String("a")) {
         status = lzh::AddMember(archive, workFile, lzh::kProjectMember);
     } else if (letter == QLatin1String("e")) {
-        status = lzh::ExtractMember(archive, workFile, lzh::kProjectMember);
+        // The database extracted is read into the working one and removed:
+        // a scratch file, not synced.
+        status = lzh::ExtractMember(archive, workFile, lzh::kProjectMember, files::Durability::Throwaway);
     }
     Program().MsgResult = static_cast<int16_t>(status);
     return status;

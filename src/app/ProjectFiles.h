@@ -8,10 +8,10 @@
 #include <QString>
 
 // The main menu's open and save commands. The save compacts the working
-// database as CompactWorkingDatabase does and archives a copy of it read
-// through the database engine's locks (compacted as it is read where the
-// file itself could not be); the open writes the archive's database into the
-// working one (WriteIntoWorkingDatabase). While another program holds the
+// database as CompactWorkingDatabase does and archives it as read through the
+// database engine's locks (a compacted copy where the file itself could not
+// be compacted), only where it checks sound; the open writes the archive's
+// database into the working one (WriteIntoWorkingDatabase). While another program holds the
 // file so that they cannot go on, they wait under the hourglass, the windows
 // repainting, up to the wait limit every command keeps for a held file
 // (dao::HeldFileWaitLimit), and then say the database is in use: the archive
@@ -27,7 +27,8 @@ void GetProjectFolder(QString& path);
 // The archiver: "a" adds `workFile` of the working folder to the archive as
 // its member "Zelkova.mdb" (replacing a member of that name, keeping the
 // others, creating the archive when missing); "e" extracts the member
-// "Zelkova.mdb" into `workFile`. The status also goes to MsgResult (0 = done).
+// "Zelkova.mdb" into `workFile`, a scratch file (not synced) that the open
+// reads and removes. The status also goes to MsgResult (0 = done).
 lzh::Status RunLhaCommand(const QString& archive, const QString& command,
                           const QString& workFile = kWorkingDatabase);
 

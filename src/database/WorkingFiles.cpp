@@ -1,4 +1,5 @@
 #include "database/WorkingFiles.h"
+#include "database/WorkingFilesHooks.h"
 
 #include "database/Schema.h"
 #include "platform/Database.h"
@@ -7,11 +8,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 QString UnusedTemporaryName(const QString& prefix)
@@ -134,6 +138,22 @@ sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
     return db;
 }
 
+// The page cache of a connection that writes the working file whole (the
+// backup interface's write, the compaction, the cancel's write-back). In the
+// rollback journal's modes a page changed stays in the cache until the
+// commit; pages beyond the cache are spilled into the file early, each spill
+// syncing the journal twice more, so that with the engine's default of 2 MB
+// the syncs of a write grow with the file. 64 MiB holds every page of a
+// whole project many times over (the largest model the program takes,
+// analysed, is under 2 MB; one grown by another tool's tables to 21 MB still
+// fits), so such a write syncs the same few times whatever its size; and it
+// bounds what a write takes from memory: the cache grows only with the pages
+// a write changes, and a larger file spills once every 64 MiB.
+constexpr const char* kWriteCache = "PRAGMA cache_size = -65536";
+
+// The engine's answer to giving `db` the page cache of a write.
+int GiveWriteCache(sqlite3* db) { return sqlite3_exec(db, kWriteCache, nullptr, nullptr, nullptr); }
+
 // The first column of the first row of `sql`, as an integer, and the
 // engine's answer.
 int QueryInteger(sqlite3* db, const char* sql, qint64* value)
@@ -166,16 +186,23 @@ int ReadWalMode(sqlite3* db, bool* wal)
 }
 
 // Copies every page of the database of `from` into that of `into`, in one
-// transaction of `into` and one read transaction of `from`; while another
-// program holds either so that the copy cannot go on, tried again in one
+// transaction of `into` and one read transaction of `from`, `into` with the
+// page cache of a write where `writeCache` asks; while another program holds
+// either so that the copy cannot go on, tried again in one
 // dao::HeldFileWait. The engine's answer: SQLITE_DONE once the copy is
 // committed; otherwise `into` is as it was.
-int CopyPages(sqlite3* into, sqlite3* from)
+int CopyPages(sqlite3* into, sqlite3* from, bool writeCache = false)
 {
-    sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
-    if (!backup) return sqlite3_errcode(into);
     std::optional<dao::HeldFileWait> wait;
     int rc = SQLITE_OK;
+    // The cache is set on the file's schema, which must be read first.
+    while (writeCache && IsHeld(rc = GiveWriteCache(into))) {
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) return rc;
+    }
+    if (rc != SQLITE_OK) return rc;
+    sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
+    if (!backup) return sqlite3_errcode(into);
     for (;;) {
         // A try the held file stopped goes on where it stopped; one whose
         // source another program changed meanwhile begins again.
@@ -254,36 +281,82 @@ sqlite3* OpenSource(const QString& source)
     return db;
 }
 
+std::function<void()>& AtCommittedRead()
+{
+    static std::function<void()> step;
+    return step;
+}
+
+// Begins a read transaction of `db` and makes its first read, so that it
+// holds the file: from here to its end no other program's write can reach
+// the file, and a journal a crashed writer left is rolled back. While
+// another program holds the file so that it cannot be read, tried again in
+// one dao::HeldFileWait. The engine's answer; on anything but SQLITE_OK no
+// transaction is left open.
+int BeginRead(sqlite3* db)
+{
+    std::optional<dao::HeldFileWait> wait;
+    for (;;) {
+        const int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return rc;
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (!IsHeld(rc)) return rc;
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) return rc;
+    }
+}
+
+void EndRead(sqlite3* db) { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
+
+// Within a read transaction of `db`: the engine's own handle of its file
+// where that file holds every commit (the rollback journal's modes), else
+// null (WAL mode, whose commits may lie in the -wal). Another handle of the
+// file would, once closed, let go of the engine's locks on it: the program
+// makes none. The engine's answer.
+int CommittedFileOf(sqlite3* db, sqlite3_file** file)
+{
+    *file = nullptr;
+    bool walMode = false;
+    int rc = ReadWalMode(db, &walMode);
+    if (rc == SQLITE_OK && !walMode) rc = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, file);
+    if (*file && !(*file)->pMethods) *file = nullptr;
+    return rc;
+}
+
+// Within the read transaction that holds it, reads the whole file through
+// the engine's handle `file` in large blocks, each given to `take` (false
+// from it stops the read). The engine's answer.
+int ReadWholeFile(sqlite3_file* file, const std::function<bool(const char*, int)>& take)
+{
+    if (const std::function<void()>& step = AtCommittedRead()) step();
+    sqlite3_int64 size = 0;
+    int rc = file->pMethods->xFileSize(file, &size);
+    std::vector<char> block(rc == SQLITE_OK ? size_t(std::min<sqlite3_int64>(size, 256 * 1024)) : 0);
+    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size;) {
+        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(block.size()), size - at));
+        rc = file->pMethods->xRead(file, block.data(), n, at);
+        if (rc == SQLITE_OK && !take(block.data(), n)) rc = SQLITE_IOERR;
+        at += n;
+    }
+    return rc;
+}
+
 // Writes the database of `working` as it stands committed into `target`,
 // whole, through the safe writer (synced, in place of a file of that name,
 // a link of that name replaced). In the rollback journal's mode the file
 // itself holds every commit: it is read in large blocks through the
 // engine's own handle of it, within one read transaction, whose lock keeps
-// every writer out and whose first read rolled back a journal a crashed
-// writer left. (Another handle of the file would, once closed, let go of the
-// engine's locks on it: the program makes none.) A file in WAL mode, whose
-// commits may lie in its -wal, is copied page by page through the engine.
-// A file another program holds so that it cannot be read is waited for in
-// one dao::HeldFileWait. The engine's answer.
+// every writer out. A file in WAL mode, whose commits may lie in its -wal,
+// is copied page by page through the engine. A file another program holds
+// so that it cannot be read is waited for in one dao::HeldFileWait. The
+// engine's answer.
 int CopyCommittedFile(sqlite3* working, const QString& target)
 {
-    std::optional<dao::HeldFileWait> wait;
-    int rc = SQLITE_OK;
-    for (;;) {
-        rc = sqlite3_exec(working, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK || !IsHeld(rc)) break;
-        sqlite3_exec(working, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (!wait) wait.emplace();
-        if (!wait->Continue()) break;
-    }
-    wait.reset();
-    bool walMode = false;
-    if (rc == SQLITE_OK) rc = ReadWalMode(working, &walMode);
+    int rc = BeginRead(working);
     sqlite3_file* file = nullptr;
-    if (rc == SQLITE_OK && !walMode)
-        rc = sqlite3_file_control(working, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    if (rc != SQLITE_OK || walMode || !file || !file->pMethods) {
-        sqlite3_exec(working, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = CommittedFileOf(working, &file);
+    if (rc != SQLITE_OK || !file) {
+        EndRead(working);
         if (rc != SQLITE_OK) return rc;
         // Page by page into a new file, which then takes the target's place.
         const QString pages = files::TemporaryNameOf(target);
@@ -299,37 +372,151 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
         return rc;
     }
     files::SafeFile out(target, files::Link::Replace);
-    sqlite3_int64 size = 0;
-    rc = out.Open() ? file->pMethods->xFileSize(file, &size) : SQLITE_CANTOPEN;
-    std::vector<char> block(rc == SQLITE_OK ? 256 * 1024 : 0);
-    for (sqlite3_int64 at = 0; rc == SQLITE_OK && at < size;) {
-        const int n = int(std::min<sqlite3_int64>(sqlite3_int64(block.size()), size - at));
-        rc = file->pMethods->xRead(file, block.data(), n, at);
-        if (rc == SQLITE_OK && !out.Write(block.data(), size_t(n))) rc = SQLITE_IOERR;
-        at += n;
-    }
-    sqlite3_exec(working, "COMMIT", nullptr, nullptr, nullptr);
+    rc = out.Open() ? ReadWholeFile(file, [&out](const char* data, int n) { return out.Write(data, size_t(n)); })
+                    : SQLITE_CANTOPEN;
+    EndRead(working);
     if (rc == SQLITE_OK && !out.Commit()) rc = SQLITE_IOERR;
     return rc;
 }
 
+// Whether the database of `db` checks sound by the engine's integrity
+// check, read in the transaction in force; the engine's answer.
+int CheckIntegrity(sqlite3* db, bool* sound)
+{
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(st);
+        if (rc == SQLITE_ROW) {
+            *sound = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), "ok") == 0;
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(st);
+    return rc;
+}
+
+// A database in memory, of this connection alone: the copy a save archives
+// where the file itself cannot be (a file in WAL mode, or one to compact).
+// It is never synced, and a kill leaves nothing of it. Its rebuild, too,
+// stays in memory.
+sqlite3* OpenMemoryCopy()
+{
+    sqlite3* db = nullptr;
+    if (sqlite3_open(":memory:", &db) != SQLITE_OK
+        || sqlite3_deserialize(db, "main", nullptr, 0, 0, SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE)
+               != SQLITE_OK
+        || sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+// A copy of a file in WAL mode is marked so (the file format's write and
+// read versions, 2), which a database in memory cannot be read in: the copy
+// in memory `db` is given again with the mark of the rollback journal's
+// modes (1), as the program keeps every project. The engine's answer.
+int MarkRollbackMode(sqlite3* db)
+{
+    sqlite3_int64 size = 0;
+    const unsigned char* data = sqlite3_serialize(db, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!data || size < 20) return SQLITE_CORRUPT;
+    if (data[18] != 2 && data[19] != 2) return SQLITE_OK;
+    unsigned char* marked = sqlite3_serialize(db, "main", &size, 0);
+    if (!marked) return SQLITE_NOMEM;
+    marked[18] = marked[19] = 1;
+    return sqlite3_deserialize(db, "main", marked, size, size,
+                               SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE);
+}
+
+ArchiveRead ArchiveReadOf(int rc)
+{
+    const int primary = rc & 0xFF;
+    if (rc == SQLITE_OK || rc == SQLITE_DONE) return ArchiveRead::Done;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB) return ArchiveRead::Damaged;
+    return IsHeld(rc) ? ArchiveRead::InUse : ArchiveRead::Failed;
+}
+
+// The database of `working` as it stands committed, copied page by page in
+// one read transaction into a database in memory, compacted there where
+// `compact` asks, checked, and its bytes put into `bytes`.
+ArchiveRead ReadThroughMemoryCopy(sqlite3* working, bool compact, QByteArray* bytes)
+{
+    sqlite3* copy = OpenMemoryCopy();
+    if (!copy) return ArchiveRead::Failed;
+    int rc = CopyPages(copy, working);
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    if (rc == SQLITE_OK) rc = MarkRollbackMode(copy);
+    // A file the engine cannot rebuild (another tool's table whose column is
+    // computed by a function of that tool's own) is archived as it is, where
+    // it checks sound.
+    if (rc == SQLITE_OK && compact) sqlite3_exec(copy, "VACUUM", nullptr, nullptr, nullptr);
+    bool sound = false;
+    if (rc == SQLITE_OK) rc = CheckIntegrity(copy, &sound);
+    if (rc == SQLITE_OK && !sound) rc = SQLITE_CORRUPT;
+    sqlite3_int64 size = 0;
+    const unsigned char* data = rc == SQLITE_OK ? sqlite3_serialize(copy, "main", &size, SQLITE_SERIALIZE_NOCOPY) : nullptr;
+    if (rc == SQLITE_OK && (!data || size <= 0)) rc = SQLITE_NOMEM;
+    if (rc == SQLITE_OK) *bytes = QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+    sqlite3_close(copy);
+    return ArchiveReadOf(rc);
+}
+
 }  // namespace
 
-WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form)
+std::function<void()> SetAtCommittedRead(std::function<void()> step)
+{
+    return std::exchange(AtCommittedRead(), std::move(step));
+}
+
+WorkingFileOutcome CopyWorkingDatabase(const QString& target)
 {
     if (!QFileInfo(kWorkingDatabase).isFile()) return WorkingFileOutcome::Failed;
     sqlite3* working = OpenConnection(kWorkingDatabase);
     if (!working) return WorkingFileOutcome::Failed;
-    int rc = SQLITE_CANTOPEN;
-    if (form == CopyForm::Compacted) {
-        rc = CopyCompacted(working, target);
-        if (rc == SQLITE_OK && !QFileInfo(target).isFile()) rc = SQLITE_CANTOPEN;
-        if (rc != SQLITE_OK) RemoveWithSideFiles(target);
-    } else {
-        rc = CopyCommittedFile(working, target);
-    }
+    const int rc = CopyCommittedFile(working, target);
     sqlite3_close(working);
     return OutcomeOf(rc);
+}
+
+ArchiveRead ReadWorkingDatabaseForArchive(CopyForm form, QByteArray* bytes)
+{
+    if (!QFileInfo(kWorkingDatabase).isFile()) return ArchiveRead::Failed;
+    sqlite3* working = OpenConnection(kWorkingDatabase);
+    if (!working) return ArchiveRead::Failed;
+    ArchiveRead outcome = ArchiveRead::Failed;
+    int rc = SQLITE_OK;
+    sqlite3_file* file = nullptr;
+    if (form == CopyForm::Pages) {
+        rc = BeginRead(working);
+        if (rc == SQLITE_OK) rc = CommittedFileOf(working, &file);
+        if (rc != SQLITE_OK || !file) EndRead(working);
+    }
+    if (rc != SQLITE_OK) {
+        outcome = ArchiveReadOf(rc);
+    } else if (!file) {
+        outcome = ReadThroughMemoryCopy(working, form == CopyForm::Compacted, bytes);
+    } else {
+        // The file itself, checked and read in the one transaction that
+        // holds it: exactly what is checked goes into the archive.
+        bool sound = false;
+        rc = CheckIntegrity(working, &sound);
+        if (rc == SQLITE_OK && !sound) rc = SQLITE_CORRUPT;
+        QByteArray read;
+        sqlite3_int64 size = 0;
+        if (rc == SQLITE_OK && file->pMethods->xFileSize(file, &size) == SQLITE_OK) read.reserve(qsizetype(size));
+        if (rc == SQLITE_OK)
+            rc = ReadWholeFile(file, [&read](const char* data, int n) {
+                read.append(data, n);
+                return true;
+            });
+        EndRead(working);
+        outcome = ArchiveReadOf(rc);
+        if (outcome == ArchiveRead::Done) *bytes = std::move(read);
+    }
+    sqlite3_close(working);
+    return outcome;
 }
 
 WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
@@ -346,7 +533,7 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
         sqlite3_close(from);
         return WorkingFileOutcome::Failed;
     }
-    int rc = CopyPages(working, from);
+    int rc = CopyPages(working, from, true);
     QString resized;
     qint64 workingPageSize = 0, sourcePageSize = 0;
     // A file in WAL mode takes pages of its own size only: the source is
@@ -354,11 +541,15 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
     if ((rc & 0xFF) == SQLITE_READONLY && QueryInteger(working, "PRAGMA page_size", &workingPageSize) == SQLITE_OK
         && QueryInteger(from, "PRAGMA page_size", &sourcePageSize) == SQLITE_OK && workingPageSize != sourcePageSize) {
         resized = UnusedTemporaryName(kBuildingPrefix);
-        rc = sqlite3_exec(from, QByteArray("PRAGMA page_size = " + QByteArray::number(workingPageSize)).constData(),
+        // The resized copy is thrown away once written in: the rebuild
+        // takes the source's syncing, which is none.
+        rc = sqlite3_exec(from,
+                          QByteArray("PRAGMA synchronous = OFF; PRAGMA page_size = " + QByteArray::number(workingPageSize))
+                              .constData(),
                           nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = CopyCompacted(from, resized);
         if (sqlite3* copy = rc == SQLITE_OK ? OpenConnection(resized) : nullptr) {
-            rc = CopyPages(working, copy);
+            rc = CopyPages(working, copy, true);
             sqlite3_close(copy);
         }
     }
@@ -412,7 +603,13 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
     WorkingFileOutcome outcome = WorkingFileOutcome::Failed;
     try {
         dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
-        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(source)});
+        db->Execute(QString::fromLatin1(kWriteCache));
+        // Attached read-only: the transaction writes the working file alone,
+        // so that its commit goes through that file's journal, with no
+        // super-journal across the two files.
+        const QString copy = QStringLiteral("file:%1?mode=ro")
+                                 .arg(QString::fromLatin1(QUrl::toPercentEncoding(source, QByteArrayLiteral("/"))));
+        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(copy)});
         try {
             dao::WriteTransaction write(*db);
             bool same = true;
@@ -452,7 +649,8 @@ WorkingFileOutcome CompactWorkingDatabaseInPlace()
     sqlite3* working = OpenConnection(kWorkingDatabase);
     if (!working) return WorkingFileOutcome::Failed;
     qint64 freePages = 0;
-    int rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
+    int rc = GiveWriteCache(working);
+    if (rc == SQLITE_OK) rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
     if (rc == SQLITE_OK && freePages > 0) rc = sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr);
     sqlite3_close(working);
     return OutcomeOf(rc);

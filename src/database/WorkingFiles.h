@@ -23,8 +23,9 @@ inline const QString kPrintDocumentFile = QStringLiteral("DocFile");
 
 // Beginnings of the names of temporary files made in the working folder: an
 // archive's database being opened, a new database being built (or one being
-// given the working database's page size), the copy of the working database
-// a save archives.
+// given the working database's page size), and the copy of the working
+// database that earlier versions' saves archived, which a run they ended by a
+// crash may have left.
 inline const QString kOpeningPrefix = QStringLiteral("ZelkovaOpen-");
 inline const QString kBuildingPrefix = QStringLiteral("ZelkovaNew-");
 inline const QString kSavingPrefix = QStringLiteral("ZelkovaSave-");
@@ -64,23 +65,45 @@ enum class WorkingFileOutcome {
     Failed,    // no database to read, or the step could not be completed
 };
 
-// How a copy of the working database is made.
-enum class CopyForm {
-    Pages,      // page for page
-    Compacted,  // rebuilt without the space the file holds free
-};
-
 // Writes `target` as a copy of "Zelkova.mdb", read in one transaction of the
 // file, through the database engine's locks: what another program has
 // committed, never a write it has under way. While another program holds the
 // file so that it cannot be read, the copy is tried again in one
 // dao::HeldFileWait (its limit, its handler between tries), as every
-// statement waits for a held file. Pages: the copy is written through the
-// safe writer, synced, in place of a file of that name (a link of that name
-// is replaced); anything but Done leaves that file as it was. Compacted:
-// `target` is a name no file has, and the copy is not synced (whoever keeps
-// it syncs it); anything but Done leaves no `target`.
-WorkingFileOutcome CopyWorkingDatabase(const QString& target, CopyForm form = CopyForm::Pages);
+// statement waits for a held file. The copy is written through the safe
+// writer, synced, in place of a file of that name (a link of that name is
+// replaced); anything but Done leaves that file as it was.
+WorkingFileOutcome CopyWorkingDatabase(const QString& target);
+
+// How the working database goes into an archive.
+enum class CopyForm {
+    Pages,      // as it is, page for page
+    Compacted,  // rebuilt without the space the file holds free
+};
+
+// What reading the working database for an archive came to.
+enum class ArchiveRead {
+    Done,
+    InUse,    // another program held the file until the wait limit
+    Damaged,  // what would go into the archive fails the engine's integrity
+              // check, or the engine finds the file damaged
+    Failed,   // no database to read, or the read could not be completed
+};
+
+// Reads "Zelkova.mdb" whole into `bytes`, as it stands committed, in one read
+// transaction of the file through the database engine's locks: what another
+// program has committed (in WAL mode a commit in the -wal included), never
+// a write it has under way; while another program holds the file so that it
+// cannot be read, tried again in one dao::HeldFileWait. What is read is
+// checked with the engine's integrity check, and only a sound database is
+// given (`bytes` are set on Done alone). Pages: in the rollback journal's
+// modes the file itself, checked and read through the engine's own handle
+// of it in that transaction, without a copy; in WAL mode a copy made page by
+// page in memory. Compacted: a copy in memory, rebuilt there without its
+// free space, or as it is where the engine cannot rebuild it (another tool's
+// table whose column is computed by a function of that tool's own). No file
+// is written, and none is synced.
+ArchiveRead ReadWorkingDatabaseForArchive(CopyForm form, QByteArray* bytes);
 
 // Writes the whole database `source` (a file of the program's own, which
 // this may change: its journal mode, its page size) into "Zelkova.mdb",
@@ -100,7 +123,9 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
 // Writes back into "Zelkova.mdb" the tables `tables` as the database `source`
 // holds them (a copy of the working file taken before they were written, its
 // rows with their row numbers, in their stored order), in one transaction of
-// the working file through the database engine, and nothing else. Waits for
+// the working file through the database engine, and nothing else. `source`
+// is only read (attached read-only, so that the commit is the working
+// file's alone, through its own journal). Waits for
 // a held file as every statement does: InUse when the wait runs out. Failed,
 // with the file as it was, where a table is not in both files with the same
 // columns, or anything else fails. On Done `source` is gone; otherwise it is

@@ -634,9 +634,18 @@ DatabasePtr Database::Create(const QString& path)
     WaitForHeldFiles(db->db_);
     db->DisableTriggers();
     db->WatchWrites();
-    // Writing the header now makes the file a database even before its first table.
+    // Writing the header now makes the file a database even before its first
+    // table. A file no one knows yet needs no sync for it: the first commit
+    // that keeps anything syncs the whole file, header and all.
     try {
+        int synchronous = 2;   // FULL, the engine's default
+        {
+            Stmt st(db->db_, QStringLiteral("PRAGMA synchronous"));
+            if (st.Step()) synchronous = sqlite3_column_int(st.get(), 0);
+        }
+        db->Execute(QStringLiteral("PRAGMA synchronous = OFF"));
         db->Execute(QStringLiteral("PRAGMA user_version = 141"));
+        db->Execute(QStringLiteral("PRAGMA synchronous = %1").arg(synchronous));
     } catch (...) {
         sqlite3_close(db->db_);
         db->db_ = nullptr;
@@ -673,7 +682,10 @@ DatabasePtr Database::Open(const QString& path)
 sqlite3* Database::OpenConnection(const QString& path)
 {
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | kOneThread, nullptr);
+    // A file attached to it may be named by a URI ("file:...?mode=ro", a copy
+    // attached only to be read); the program's own paths never begin so.
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | kOneThread,
+                                   nullptr);
     if (rc != SQLITE_OK) {
         const QString msg = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString();
         if (handle) sqlite3_close(handle);

@@ -98,7 +98,7 @@ std::optional<QString> FileAtEndOfLinks(const QString& path)
     return std::nullopt;
 }
 
-SafeFile::SafeFile(const QString& target, Link link) : target_(target)
+SafeFile::SafeFile(const QString& target, Link link, Durability durability) : target_(target), durability_(durability)
 {
     // Through a link the file it points to is written, made when it is not
     // there yet; otherwise the rename puts the new file in the link's place.
@@ -196,8 +196,8 @@ bool SafeFile::Commit()
         return false;
     }
     temp_.clear();
-    SyncFolderOf(target_);
-    // Synced already: the close has nothing left to write.
+    if (durability_ == Durability::Synced) SyncFolderOf(target_);
+    // Synced already (or a throwaway file): the close has nothing to wait for.
     ::close(fd_);
     fd_ = -1;
     ok_ = false;
@@ -219,6 +219,7 @@ bool SafeFile::MakeReady()
         Fail();
         return false;
     }
+    if (durability_ == Durability::Throwaway) return true;
     if (FaultAccess::Fails(FailingStep::Sync, target_) || ::fsync(fd_) != 0) {
         Fail();
         return false;

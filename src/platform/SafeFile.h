@@ -17,6 +17,14 @@ enum class Link {
     Replace,  // the link itself; what it points to stays as it is
 };
 
+// Whether a file written whole is made to last before it takes its name.
+enum class Durability {
+    Synced,     // synced to disk, and its folder after the rename: a file that
+                // keeps work (a project's archive, a backup, the settings)
+    Throwaway,  // a scratch file the program reads and removes itself: never
+                // synced, as a crash of the system loses the work it serves
+};
+
 // The file a name stands for: `path` itself unless it is a symbolic link,
 // else where its chain of links ends, made yet or not (a link's relative
 // target counts from the link's folder). None when the chain does not end in
@@ -34,10 +42,11 @@ std::optional<QString> FileAtEndOfLinks(const QString& path);
 // A replaced file keeps its permissions. A symbolic link is followed to the
 // file it points to, which is made when it is not there yet, unless the
 // caller asks for the link itself to be replaced; a chain of links that ends
-// nowhere (a loop) is not written.
+// nowhere (a loop) is not written. A throwaway file is written so too, but
+// never synced.
 class SafeFile {
 public:
-    explicit SafeFile(const QString& target, Link link = Link::Follow);
+    explicit SafeFile(const QString& target, Link link = Link::Follow, Durability durability = Durability::Synced);
     ~SafeFile();  // discards what was not committed
     SafeFile(const SafeFile&) = delete;
     SafeFile& operator=(const SafeFile&) = delete;
@@ -45,8 +54,8 @@ public:
     bool Open();
     // False once any write has failed; later writes do nothing.
     bool Write(const void* data, size_t size);
-    // Syncs and renames over the target; false (target untouched) when
-    // anything failed on the way.
+    // Syncs (unless a throwaway file) and renames over the target; false
+    // (target untouched) when anything failed on the way.
     bool Commit();
     void Discard();
     // Why the last Open, Write or Commit failed, as the system says it.
@@ -58,7 +67,7 @@ public:
 private:
     void Fail();
     // Gives the unnamed or temporary file the old file's permissions and
-    // syncs it, before it is named.
+    // syncs it (unless it is a throwaway file), before it is named.
     bool MakeReady();
     bool NameUnnamedFile();
 
@@ -68,6 +77,7 @@ private:
     int fd_ = -1;
     bool unnamed_ = false;   // written to a file without a name yet
     int linkError_ = 0;      // why the chain of links ends in no file (ELOOP)
+    Durability durability_;
     bool ok_ = false;
     qint64 written_ = 0;
     std::optional<unsigned> permissions_;

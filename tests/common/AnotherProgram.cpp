@@ -130,6 +130,7 @@ QString AnotherProgram::Ask(const QString& line)
 
 QString AnotherProgram::Exec(const QString& sql) { return Ask(QStringLiteral("exec ") + sql); }
 QString AnotherProgram::Query(const QString& sql) { return Ask(QStringLiteral("query ") + sql); }
+QString AnotherProgram::Spill() { return Ask(QStringLiteral("spill")); }
 
 bool AnotherProgram::Commit() { return Exec(QStringLiteral("COMMIT")) == QLatin1String("ok"); }
 

@@ -41,6 +41,10 @@ public:
     // "none", "error <extended code> <message>".
     QString Exec(const QString& sql);
     QString Query(const QString& sql);
+    // Begins the large write of Hold::Spilled now; its answer: "ok" once its
+    // pages are in the file, else "error ..." (where another connection's
+    // read keeps them out: "error 0 the write stayed in memory").
+    QString Spill();
     // Ends its transaction, committing what it wrote; true when it did.
     bool Commit();
     // Writes the row `text` in a table of its own ("another program's rows",

@@ -321,3 +321,25 @@ TEST(FolderLock, ALockLetGoOfWhileWaitingIsHeld)
     EXPECT_TRUE(waited.Held());
     EXPECT_FALSE(waited.HeldElsewhere());
 }
+
+// A throwaway file (a scratch file the program reads and removes itself) is
+// written whole and put in place as any other, but never synced: a disk whose
+// syncs fail fails a file that keeps work, and not a throwaway one.
+TEST(SafeFile, AThrowawayFileIsWrittenWholeWithoutASync)
+{
+    const QString dir = testenv::MakeDir(QStringLiteral("throwaway"));
+    const files::InjectedWriteFailure failingSync(files::FailingStep::Sync);
+    for (const files::Durability durability : {files::Durability::Synced, files::Durability::Throwaway}) {
+        const bool throwaway = durability == files::Durability::Throwaway;
+        SCOPED_TRACE(throwaway ? "throwaway" : "synced");
+        const QString target = dir + (throwaway ? QStringLiteral("/scratch") : QStringLiteral("/kept"));
+        files::SafeFile file(target, files::Link::Follow, durability);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("whole", 5));
+        EXPECT_EQ(file.Commit(), throwaway);
+        EXPECT_EQ(QFile::exists(target), throwaway);
+    }
+    EXPECT_EQ(failingSync.Failures(), 1);
+    EXPECT_EQ(testenv::ReadFile(dir + QStringLiteral("/scratch")), QByteArray("whole"));
+    EXPECT_EQ(FilesIn(dir), QStringList{QStringLiteral("scratch")});
+}

@@ -82,7 +82,8 @@ Status ListMembers(const QString& archivePath, std::vector<MemberInfo>& members)
     return Status::Ok;
 }
 
-Status ExtractMember(const QString& archivePath, const QString& destinationPath, const QString& memberName)
+Status ExtractMember(const QString& archivePath, const QString& destinationPath, const QString& memberName,
+                     files::Durability durability)
 {
     QByteArray data;
     Status s = ReadWhole(archivePath, data);
@@ -107,7 +108,7 @@ Status ExtractMember(const QString& archivePath, const QString& destinationPath,
     if (!core::IsSupportedMethod(h.method)) return Status::UnsupportedMethod;
     if (h.unpackedSize > static_cast<quint64>(kMaxFileSize)) return Status::TooLarge;
 
-    files::SafeFile out(destinationPath);
+    files::SafeFile out(destinationPath, files::Link::Follow, durability);
     if (!out.Open()) return Status::WriteError;
     const core::Sink sink = [&out](const uint8_t* p, size_t n) { return out.Write(p, n); };
     s = core::DecodeMember(h.method, bytes.subspan(h.dataStart, static_cast<size_t>(h.packedSize)),
@@ -119,9 +120,17 @@ Status ExtractMember(const QString& archivePath, const QString& destinationPath,
 Status AddMember(const QString& archivePath, const QString& sourcePath, const QString& memberName)
 {
     QByteArray source;
-    Status s = ReadWhole(sourcePath, source);
+    const Status s = ReadWhole(sourcePath, source);
     if (s != Status::Ok) return s;
-    const auto src = Bytes(source);
+    return AddMemberBytes(archivePath, source, QFileInfo(sourcePath).lastModified(), memberName);
+}
+
+Status AddMemberBytes(const QString& archivePath, QByteArrayView bytes, const QDateTime& modified,
+                      const QString& memberName)
+{
+    if (bytes.size() > kMaxFileSize) return Status::TooLarge;
+    const std::span<const uint8_t> src(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size()));
+    Status s = Status::Ok;
 
     // The archive as it stands; an existing file must be a readable archive.
     QByteArray old;
@@ -141,19 +150,19 @@ Status AddMember(const QString& archivePath, const QString& sourcePath, const QS
     const std::string name(stored.constData(), static_cast<size_t>(stored.size()));
     const uint16_t crc = core::Crc16(src.data(), src.size());
     std::vector<uint8_t> packed = core::EncodeLh5(src);
-    // Never write an archive that would not give the file back.
+    // Never write an archive that would not give the file back: what it
+    // decodes to is compared with the file as it comes.
     {
-        std::vector<uint8_t> check;
-        check.reserve(src.size());
-        const core::Sink sink = [&check](const uint8_t* p, size_t n) {
-            check.insert(check.end(), p, p + n);
+        size_t at = 0;
+        const core::Sink sink = [&at, src](const uint8_t* p, size_t n) {
+            if (n > src.size() - at || !std::equal(p, p + n, src.begin() + static_cast<std::ptrdiff_t>(at))) return false;
+            at += n;
             return true;
         };
-        if (core::DecodeMember("-lh5-", packed, src.size(), crc, sink) != Status::Ok ||
-            check.size() != src.size() || !std::equal(check.begin(), check.end(), src.begin()))
+        if (core::DecodeMember("-lh5-", packed, src.size(), crc, sink) != Status::Ok || at != src.size())
             return Status::WriteError;
     }
-    const qint64 mtime = QFileInfo(sourcePath).lastModified().toSecsSinceEpoch();
+    const qint64 mtime = modified.toSecsSinceEpoch();
     const std::vector<uint8_t> header = core::MakeLevel2Header(
         name, packed.size(), src.size(), crc, static_cast<uint32_t>(std::max<qint64>(0, mtime)));
 

@@ -6,8 +6,11 @@
 // (a full disk included) leaves the target as it was.
 #pragma once
 
+#include "platform/SafeFile.h"
 #include "platform/lzh/LzhCore.h"
 
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -35,9 +38,11 @@ Status ListMembers(const QString& archivePath, std::vector<MemberInfo>& members)
 
 // Extracts the first member whose file name equals `memberName` (without
 // regard to case, any stored folder ignored) to `destinationPath`. The CRC is
-// verified before the destination is replaced.
+// verified before the destination is replaced. A throwaway destination (a
+// scratch file the caller reads and removes) is not synced.
 Status ExtractMember(const QString& archivePath, const QString& destinationPath,
-                     const QString& memberName = kProjectMember);
+                     const QString& memberName = kProjectMember,
+                     files::Durability durability = files::Durability::Synced);
 
 // Adds the file `sourcePath` to the archive as `memberName` (header level 2,
 // -lh5-), replacing every member of that file name and keeping all others in
@@ -45,6 +50,9 @@ Status ExtractMember(const QString& archivePath, const QString& destinationPath,
 // that is not a readable archive is left untouched.
 Status AddMember(const QString& archivePath, const QString& sourcePath,
                  const QString& memberName = kProjectMember);
+// The same with the member's bytes given, and its time of modification.
+Status AddMemberBytes(const QString& archivePath, QByteArrayView bytes, const QDateTime& modified,
+                      const QString& memberName = kProjectMember);
 
 // Decodes a stored (raw) name: Shift-JIS, as LZH tools on Japanese systems
 // write it; plain ASCII and UTF-8 names come through unchanged.

@@ -1,0 +1,304 @@
+// What 保管 puts into an archive: only a project database that checks sound,
+// read through the engine's locks, compacted where the file itself could not
+// be; and what 呼出 and クリア leave of the working file's journal mode.
+#include "app/Main.h"
+#include "app/ProjectFiles.h"
+#include "app/WindowRegistry.h"
+#include "app/frmMainmenu.h"
+#include "common/AnotherProgram.h"
+#include "common/FileModes.h"
+#include "common/Hooks.h"
+#include "common/ReportProject.h"
+#include "common/TestEnv.h"
+#include "core/MakeDatabase.h"
+#include "core/ProgramState.h"
+#include "core/WindowHelpers.h"
+#include "database/RawSqlite.h"
+#include "database/StoredResultsFlag.h"
+#include "database/WorkingFiles.h"
+#include "database/WorkingFilesHooks.h"
+#include "input/InputStart.h"
+#include "platform/Database.h"
+#include "platform/Settings.h"
+#include "platform/lzh/LzhArchive.h"
+#include "report/PreviewEntry.h"
+#include "report/frmPreview.h"
+#include "app/MainMenuCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <functional>
+#include <map>
+
+using rt::Variant;
+using rawdb::ReadOne;
+using testenv::FilesIn;
+
+namespace {
+
+// About 400 KB of free pages in the working database, which a compaction
+// gives back.
+void AddFreePages()
+{
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                               "INSERT INTO junk SELECT hex(randomblob(2000)) FROM n"));
+    db->Execute(QStringLiteral("DROP TABLE junk"));
+    db->Close();
+}
+
+// A project in the current folder: its name and `nodes` nodes, and, where
+// asked, free pages.
+void WriteProject(const QString& name, int nodes, bool freePages)
+{
+    int16_t mode = 0;
+    MakeDatabase(mode);
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    db->AppendRows(QStringLiteral("基本データ"), {QStringLiteral("工事名"), QStringLiteral("Unit"), QStringLiteral("Case")},
+                   {{Variant::Text(name), Variant::Text(QStringLiteral("True")), Variant::Integer(1)}});
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= nodes; ++i)
+        rows.push_back({Variant::Integer(int16_t(i)), Variant::Double(i), Variant::Integer(int16_t(i))});
+    db->AppendRows(QStringLiteral("節点座標1"), {QStringLiteral("No_"), QStringLiteral("X"), QStringLiteral("順")}, rows);
+    db->Close();
+    if (freePages) AddFreePages();
+}
+
+// The database an archive holds, extracted beside the working folder.
+QString Extracted(const QString& archive)
+{
+    const QString path = archive + QStringLiteral(".mdb");
+    QFile::remove(path);
+    EXPECT_EQ(lzh::ExtractMember(archive, path), lzh::Status::Ok);
+    return path;
+}
+
+// 保管 to `archive` in this process, as the main menu's button runs it; the
+// messages it showed.
+QStringList Save(const QString& archive)
+{
+    ui::ScriptedServices& script = testenv::ResetScript();
+    script.saveFiles.push_back(archive);
+    SaveProject();
+    EXPECT_FALSE(script.busy) << "the hourglass is left";
+    return script.messages;
+}
+
+const QString kSaveDamaged = QStringLiteral(
+    "message=exclamation|工事データを保存できませんでした。\r\n"
+    "現在の工事データのデータベース（Zelkova.mdb）の一部が破損しています。\r\n"
+    "保存先のファイルは書き換えていません。");
+
+// Overwrites the first page of the table `table` of the database `path`
+// with bytes that mean nothing, as a failing disk leaves a page.
+void DamagePageOf(const QString& path, const QString& table)
+{
+    const qint64 page = ReadOne(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)).toLongLong();
+    const qint64 size = ReadOne(path, QStringLiteral("PRAGMA page_size")).toLongLong();
+    ASSERT_GT(page, 1);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek((page - 1) * size));
+    ASSERT_EQ(file.write(QByteArray(int(size), '\xa5')), size);
+}
+
+// Another tool's table whose column that tool computes by a function of its
+// own, which the program's engine lacks: the file is sound, but the engine
+// cannot rebuild it.
+void AddTableOfAnotherToolsFunction(const QString& path)
+{
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    const auto twice = [](sqlite3_context* context, int, sqlite3_value** values) {
+        sqlite3_result_int64(context, 2 * sqlite3_value_int64(values[0]));
+    };
+    ASSERT_EQ(sqlite3_create_function(db, "another_tools_twice", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, twice,
+                                      nullptr, nullptr),
+              SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE \"another tool's\" (x INTEGER, y INTEGER AS (another_tools_twice(x)) STORED); "
+                           "INSERT INTO \"another tool's\" (x) VALUES (1), (2), (3)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+}  // namespace
+
+// A project file with a damaged page: 保管 says the project database is
+// damaged, writes no archive (one of that name stays byte for byte as it
+// was), and leaves nothing in either folder; the project file is as it was.
+// With free pages the compaction is tried first, and fails on the damage;
+// without, the file itself is checked.
+TEST(SavedDatabase, ADamagedProjectIsNotArchived)
+{
+    for (const bool freePages : {false, true}) {
+        SCOPED_TRACE(freePages ? "with free pages" : "without free pages");
+        const QString dir = testenv::MakeDir(freePages ? QStringLiteral("free") : QStringLiteral("full"));
+        const testenv::InFolder in(dir);
+        WriteProject(QStringLiteral("壊れた工事"), 60, freePages);
+        const QString arch = testenv::MakeDir(dir + QStringLiteral("-arch"));
+        const QString archive = arch + QStringLiteral("/same.lzh");
+        ASSERT_EQ(Save(archive), QStringList{});
+        const QByteArray saved = testenv::ReadFile(archive);
+        const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
+        if (freePages) AddFreePages();   // the save compacted the file
+        DamagePageOf(kWorkingDatabase, QStringLiteral("節点座標1"));
+        const QString project = testenv::FileHash(kWorkingDatabase);
+
+        EXPECT_EQ(Save(archive), QStringList{kSaveDamaged});
+        EXPECT_EQ(Save(arch + QStringLiteral("/new.lzh")), QStringList{kSaveDamaged});
+        EXPECT_EQ(testenv::ReadFile(archive), saved);
+        EXPECT_EQ(FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
+        EXPECT_EQ(FilesIn(), QStringList{kWorkingDatabase});
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project);
+        EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
+    }
+}
+
+// A working file its user may not write: the compactions of 保管 and of the
+// report's close are skipped without a word, the file stays as it was, and
+// 保管 archives a compacted copy, sound, holding every table and row.
+TEST(SavedDatabase, AFileItsUserMayNotWriteIsArchivedCompactedAndLeftAsItWas)
+{
+    testenv::ReportProjectSetup setup;
+    setup.name = QStringLiteral("読み取り専用の工事");
+    testenv::WriteReportProject(setup);
+    const QString archive = testenv::MakeDir(QStringLiteral("arch")) + QStringLiteral("/P.lzh");
+    RegisterProgramWindows();
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    RunMenuCommand(ScreenFramePreview);
+    ASSERT_NE(CurrentPreviewWindow(), nullptr);
+    script.messages.clear();
+    AddFreePages();
+    const auto contents = rawdb::File(kWorkingDatabase).Dump();
+    const qint64 pages = ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_count")).toLongLong();
+    ASSERT_GT(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA freelist_count")).toInt(), 50);
+    const QString project = testenv::FileHash(kWorkingDatabase);
+    {
+        const testenv::ReadOnlyFile readOnly(kWorkingDatabase);
+        ASSERT_TRUE(readOnly.Made());
+        CurrentPreviewWindow()->cmdClose_Click();
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("読み取り専用の工事"));
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project);
+
+        EXPECT_EQ(Save(archive), QStringList{});
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project);
+    }
+    // The view the report's close keeps, and nothing else.
+    EXPECT_EQ(FilesIn(), (QStringList{kWorkingDatabase, kViewParameterFile}));
+    const QString extracted = Extracted(archive);
+    EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
+    EXPECT_LT(ReadOne(extracted, QStringLiteral("PRAGMA page_count")).toLongLong(), pages / 2);
+    EXPECT_EQ(rawdb::File(extracted).Dump(), contents);
+}
+
+// A sound project with a table the engine cannot rebuild (its column is
+// computed by a function of another tool), and free pages: the compaction
+// cannot take place, so 保管 archives the database as it is, sound.
+TEST(SavedDatabase, ASoundFileTheEngineCannotRebuildIsArchivedAsItIs)
+{
+    WriteProject(QStringLiteral("他のツールの表がある工事"), 30, true);
+    AddTableOfAnotherToolsFunction(kWorkingDatabase);
+    const QString freePages = ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA freelist_count"));
+    ASSERT_NE(freePages, QStringLiteral("0"));
+    const QString project = testenv::FileHash(kWorkingDatabase);
+    const QString archive = testenv::MakeDir(QStringLiteral("arch")) + QStringLiteral("/P.lzh");
+    EXPECT_EQ(Save(archive), QStringList{});
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project);
+    const QString extracted = Extracted(archive);
+    EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA freelist_count")), freePages);
+    EXPECT_EQ(testenv::DatabasePagesHash(extracted), testenv::DatabasePagesHash(kWorkingDatabase));
+}
+
+// The file itself, read for 保管's archive or an input screen's backup, is
+// read while the copy's read transaction holds it: another program's large
+// write begun just then stays in its memory, never reaching the file, and
+// the copy is the project as committed, sound.
+TEST(SavedDatabase, TheFileIsReadWhileTheCopysTransactionHoldsIt)
+{
+    WriteProject(QStringLiteral("読み込み中の工事"), 30, false);
+    const auto committed = rawdb::File(kWorkingDatabase).Dump();
+    testenv::AnotherProgram other(kWorkingDatabase, testenv::AnotherProgram::Hold::Idle);
+    ASSERT_TRUE(other.Holding());
+    // The other program's write begins as the file is about to be read, and
+    // is given up only once the command next meets the file held (an input
+    // screen's load) or has ended.
+    QStringList writes;
+    const testenv::HookFor<std::function<void()>> atRead(SetAtCommittedRead, [&] { writes << other.Spill(); });
+    const testenv::HookFor<dao::HeldFileHandler> held(dao::SetHeldFileHandler, [&](bool isHeld) {
+        if (isHeld) other.Exec(QStringLiteral("ROLLBACK"));
+    });
+
+    const QString archive = testenv::MakeDir(QStringLiteral("arch")) + QStringLiteral("/P.lzh");
+    EXPECT_EQ(Save(archive), QStringList{});
+    other.Exec(QStringLiteral("ROLLBACK"));
+    const QString extracted = Extracted(archive);
+    EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(rawdb::File(extracted).Dump(), committed);
+
+    RegisterProgramWindows();
+    const testenv::HookFor<std::function<void()>> menu(SetShowMainMenuHandler, [] {});
+    testenv::ResetScript();
+    Program().ScreenCode = ScreenNodeCoordinates;
+    ASSERT_TRUE(StartInputForm());
+    other.Exec(QStringLiteral("ROLLBACK"));
+    EXPECT_EQ(ReadOne(kBackupDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    EXPECT_EQ(rawdb::File(kBackupDatabase).Dump(), committed);
+    EXPECT_EQ(writes, QStringList(2, QStringLiteral("error 0 the write stayed in memory")));
+}
+
+// 呼出 of an archive whose database another tool left in WAL mode, and クリア
+// of a working file in WAL mode whose pages are larger than a new
+// database's: each writes its database in, and the working file keeps its
+// journal mode and page size: 呼出 does not turn the project into WAL mode,
+// and クリア's new database is given the file's page size.
+TEST(SavedDatabase, OpenAndClearKeepTheWorkingFilesJournalMode)
+{
+    const QString other = testenv::MakeDir(QStringLiteral("other"));
+    {
+        const testenv::InFolder in(other);
+        WriteProject(QStringLiteral("WALの工事"), 12, false);
+        rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    const QString archive = testenv::WorkDir() + QStringLiteral("/wal.lzh");
+    ASSERT_EQ(lzh::AddMember(archive, other + QStringLiteral("/Zelkova.mdb")), lzh::Status::Ok);
+
+    WriteProject(QStringLiteral("元の工事"), 5, false);
+    RegisterProgramWindows();
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    script.openFiles.push_back(archive);
+    OpenProject();
+    EXPECT_EQ(script.messages, QStringList{});
+    EXPECT_EQ(MainMenuForm().lblConstructionName->text(), QStringLiteral("WALの工事"));
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("delete"));
+
+    {
+        rawdb::File db(kWorkingDatabase, true);
+        db.Exec(QStringLiteral("PRAGMA page_size = 16384"));
+        db.Exec(QStringLiteral("VACUUM"));
+        db.Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    }
+    ASSERT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_size")), QStringLiteral("16384"));
+    script.messages.clear();
+    script.answers.push_back(ui::Answer::Yes);
+    MainMenuForm().cmdClear_Click();
+    ASSERT_EQ(script.messages.size(), 1) << script.messages.join('\n').toStdString();   // the question alone
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"基本データ\"")), QStringLiteral("0"));
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_size")), QStringLiteral("16384"));
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")), QStringLiteral("0"));
+    EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
