@@ -19,18 +19,26 @@ void ShowDatabaseAccessMessage()
                            ui::Icon::Exclamation, AppTitle);
 }
 
+namespace {
+
+// A message about the project database that stops a command: its beep, the
+// exclamation icon, OK; no hourglass stays over it.
+void ShowStoppingMessage(const QString& text)
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(text, ui::Icon::Exclamation, AppTitle);
+}
+
+}  // namespace
+
 QString DatabaseInUseMessage(const QString& cannot, const QString& then)
 {
     return QStringLiteral("工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、%1。\r\n%2")
         .arg(cannot, then);
 }
 
-void ShowDatabaseInUseMessage(const QString& cannot)
-{
-    forms::EndBusyPointers();
-    ui::Beep();
-    Program().MsgResult = ui::MsgBox(DatabaseInUseMessage(cannot), ui::Icon::Exclamation, AppTitle);
-}
+void ShowDatabaseInUseMessage(const QString& cannot) { ShowStoppingMessage(DatabaseInUseMessage(cannot)); }
 
 QString DatabaseReadOnlyMessage(const QString& cannot)
 {
@@ -39,12 +47,7 @@ QString DatabaseReadOnlyMessage(const QString& cannot)
         .arg(cannot);
 }
 
-void ShowDatabaseReadOnlyMessage(const QString& cannot)
-{
-    forms::EndBusyPointers();
-    ui::Beep();
-    Program().MsgResult = ui::MsgBox(DatabaseReadOnlyMessage(cannot), ui::Icon::Exclamation, AppTitle);
-}
+void ShowDatabaseReadOnlyMessage(const QString& cannot) { ShowStoppingMessage(DatabaseReadOnlyMessage(cannot)); }
 
 QString WorkingFolderWriteMessage(const QString& cannot)
 {
@@ -53,12 +56,7 @@ QString WorkingFolderWriteMessage(const QString& cannot)
         .arg(cannot);
 }
 
-void ShowWorkingFolderWriteMessage(const QString& cannot)
-{
-    forms::EndBusyPointers();
-    ui::Beep();
-    Program().MsgResult = ui::MsgBox(WorkingFolderWriteMessage(cannot), ui::Icon::Exclamation, AppTitle);
-}
+void ShowWorkingFolderWriteMessage(const QString& cannot) { ShowStoppingMessage(WorkingFolderWriteMessage(cannot)); }
 
 void ShowDamagedDatabaseMessage()
 {

@@ -322,6 +322,38 @@ DenseResult DenseSolve(const Model& m, const std::vector<MemberLoadDef>& loads, 
     return out;
 }
 
+// The directions of a random member load: member y and z, global X, Y, Z.
+const QString kLoadDirections[5] = {QStringLiteral("y 部材系"), QStringLiteral("z 部材系"), QStringLiteral("X 絶対系"),
+                                    QStringLiteral("Y 絶対系"), QStringLiteral("Z 絶対系")};
+
+// A member's line and the direction a load takes on it: a global load along
+// the member's own line is refused by the engine, so it turns to a member
+// direction. Local gives an intensity along that direction in member axes.
+struct LoadLine {
+    V3 d;
+    double L;
+    int dir;
+    std::array<V3, 3> T;
+
+    V3 Local(double w) const
+    {
+        if (dir == 0) return {0, w, 0};
+        if (dir == 1) return {0, 0, w};
+        const int g = dir - 2;
+        auto comp = [g](V3 v) { return g == 0 ? v.x : g == 1 ? v.y : v.z; };
+        return {w * comp(T[0]), w * comp(T[1]), w * comp(T[2])};
+    }
+};
+
+LoadLine LoadLineOf(const Node& a, const Node& b, int dir)
+{
+    const V3 d{b.x - a.x, b.y - a.y, b.z - a.z};
+    if (dir == 2 && d.y == 0 && d.z == 0) dir = 0;
+    if (dir == 3 && d.x == 0 && d.z == 0) dir = 0;
+    if (dir == 4 && d.x == 0 && d.y == 0) dir = 1;
+    return {d, std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z), dir, Axes(d)};
+}
+
 struct Frame {
     Model model;
     std::vector<MemberLoadDef> loads;
@@ -410,8 +442,6 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
     std::vector<int> top;
     for (const Node& n : m.nodes)
         if (n.z > 0) top.push_back(n.no);
-    const QString dirs[5] = {QStringLiteral("y 部材系"), QStringLiteral("z 部材系"), QStringLiteral("X 絶対系"),
-                             QStringLiteral("Y 絶対系"), QStringLiteral("Z 絶対系")};
     std::map<int, const Member*> byNo;
     for (const Member& mem : m.members) byNo[mem.no] = &mem;
     std::map<int, const Node*> nodeByNo;
@@ -424,27 +454,10 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
         }
         for (int k = 0; k < 8; ++k) {
             const Member& mem = m.members[static_cast<size_t>(U(rng) * m.members.size())];
-            const Node& a = *nodeByNo[mem.i];
-            const Node& b = *nodeByNo[mem.j];
-            const V3 d{b.x - a.x, b.y - a.y, b.z - a.z};
-            const double Lm = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            int dir = static_cast<int>(U(rng) * 5);
-            // A global load along the member's own line is refused by the engine.
-            if (dir == 2 && d.y == 0 && d.z == 0) dir = 0;
-            if (dir == 3 && d.x == 0 && d.z == 0) dir = 0;
-            if (dir == 4 && d.x == 0 && d.y == 0) dir = 1;
-            const auto T = Axes(d);
-            auto local = [&](double w) -> V3 {
-                switch (dir) {
-                case 0: return {0, w, 0};
-                case 1: return {0, 0, w};
-                default: {
-                    const int g = dir - 2;
-                    auto comp = [g](V3 a) { return g == 0 ? a.x : g == 1 ? a.y : a.z; };
-                    return {w * comp(T[0]), w * comp(T[1]), w * comp(T[2])};
-                }
-                }
-            };
+            const LoadLine line = LoadLineOf(*nodeByNo[mem.i], *nodeByNo[mem.j], static_cast<int>(U(rng) * 5));
+            const double Lm = line.L;
+            const int dir = line.dir;
+            auto local = [&line](double w) { return line.Local(w); };
             MemberLoadDef def{};
             def.member = mem.no;
             const double kind = U(rng);
@@ -452,7 +465,7 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
                 const double w = 10 * U(rng) - 5;
                 def.segments = {{0, Lm, local(w), local(w)}};
                 for (int cc : {c, 3}) {
-                    m.MemberLoad({mem.no}, cc, 3, dirs[dir], {0, w});
+                    m.MemberLoad({mem.no}, cc, 3, kLoadDirections[dir], {0, w});
                     def.caseNo = cc;
                     f.loads.push_back(def);
                 }
@@ -462,7 +475,7 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
                 const double a = 0.1 * Lm + 0.3 * Lm * U(rng), len = (0.2 + 0.4 * U(rng)) * Lm;
                 def.segments = {{a, len, local(w1), local(w2)}};
                 for (int cc : {c, 3}) {
-                    m.MemberLoad({mem.no}, cc, 5, dirs[dir], {0, w1, w2, a, len});
+                    m.MemberLoad({mem.no}, cc, 5, kLoadDirections[dir], {0, w1, w2, a, len});
                     def.caseNo = cc;
                     f.loads.push_back(def);
                 }
@@ -471,7 +484,7 @@ Frame Generate(unsigned seed, int nx, int ny, int nz)
                 const double a1 = (0.1 + 0.3 * U(rng)) * Lm, a2 = (0.1 + 0.3 * U(rng)) * Lm;
                 def.points = {{a1, local(P1)}, {a1 + a2, local(P2)}};
                 for (int cc : {c, 3}) {
-                    m.MemberLoad({mem.no}, cc, 7, dirs[dir], {0, P1, P2, 0, a1, a2, 0});
+                    m.MemberLoad({mem.no}, cc, 7, kLoadDirections[dir], {0, P1, P2, 0, a1, a2, 0});
                     def.caseNo = cc;
                     f.loads.push_back(def);
                 }
@@ -496,28 +509,13 @@ void AddFloorLoads(Frame& f, unsigned seed)
     Model& m = f.model;
     std::map<int, const Node*> nodeByNo;
     for (const Node& n : m.nodes) nodeByNo[n.no] = &n;
-    const QString dirs[5] = {QStringLiteral("y 部材系"), QStringLiteral("z 部材系"), QStringLiteral("X 絶対系"),
-                             QStringLiteral("Y 絶対系"), QStringLiteral("Z 絶対系")};
     for (int c = 1; c <= 2; ++c)
         for (int k = 0; k < 10; ++k) {
             const Member& mem = m.members[static_cast<size_t>(U(rng) * m.members.size())];
-            const Node& a = *nodeByNo[mem.i];
-            const Node& b = *nodeByNo[mem.j];
-            const V3 d{b.x - a.x, b.y - a.y, b.z - a.z};
-            const double Lm = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
-            int dir = k % 5;
-            // A global load along the member's own line is refused by the engine.
-            if (dir == 2 && d.y == 0 && d.z == 0) dir = 0;
-            if (dir == 3 && d.x == 0 && d.z == 0) dir = 0;
-            if (dir == 4 && d.x == 0 && d.y == 0) dir = 1;
-            const auto T = Axes(d);
-            auto local = [&](double w) -> V3 {
-                if (dir == 0) return {0, w, 0};
-                if (dir == 1) return {0, 0, w};
-                const int g = dir - 2;
-                auto comp = [g](V3 v) { return g == 0 ? v.x : g == 1 ? v.y : v.z; };
-                return {w * comp(T[0]), w * comp(T[1]), w * comp(T[2])};
-            };
+            const LoadLine line = LoadLineOf(*nodeByNo[mem.i], *nodeByNo[mem.j], k % 5);
+            const double Lm = line.L;
+            const int dir = line.dir;
+            auto local = [&line](double w) { return line.Local(w); };
             const int type = U(rng) < 0.5 ? 10 : 20;
             const int n = (k + c) % 4;
             const double X = 0.3 + 1.2 * U(rng), P1 = 10 * U(rng) - 5, P3 = 10 * U(rng) - 5;
@@ -544,7 +542,7 @@ void AddFloorLoads(Frame& f, unsigned seed)
             for (size_t q = 1; q + 1 < at.size(); ++q)
                 def.points.push_back({at[q], local(P3 + P1 * (beyond(at[q] - at[q - 1]) + beyond(at[q + 1] - at[q])))});
             for (int cc : {c, 3}) {
-                m.MemberLoad({mem.no}, cc, type, dirs[dir], P);
+                m.MemberLoad({mem.no}, cc, type, kLoadDirections[dir], P);
                 def.caseNo = cc;
                 f.loads.push_back(def);
             }

@@ -8,6 +8,7 @@
 #include "common/AnotherProgram.h"
 #include "common/FileModes.h"
 #include "common/Hooks.h"
+#include "common/NewProject.h"
 #include "common/ReportProject.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
@@ -41,32 +42,13 @@ using testenv::FilesIn;
 
 namespace {
 
-// About 400 KB of free pages in the working database, which a compaction
-// gives back.
-void AddFreePages()
-{
-    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
-    db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
-    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
-                               "INSERT INTO junk SELECT hex(randomblob(2000)) FROM n"));
-    db->Execute(QStringLiteral("DROP TABLE junk"));
-    db->Close();
-}
+using testenv::AddFreePages;
 
 // A project in the current folder: its name and `nodes` nodes, and, where
 // asked, free pages.
 void WriteProject(const QString& name, int nodes, bool freePages)
 {
-    int16_t mode = 0;
-    MakeDatabase(mode);
-    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
-    db->AppendRows(QStringLiteral("基本データ"), {QStringLiteral("工事名"), QStringLiteral("Unit"), QStringLiteral("Case")},
-                   {{Variant::Text(name), Variant::Text(QStringLiteral("True")), Variant::Integer(1)}});
-    std::vector<std::vector<Variant>> rows;
-    for (int i = 1; i <= nodes; ++i)
-        rows.push_back({Variant::Integer(int16_t(i)), Variant::Double(i), Variant::Integer(int16_t(i))});
-    db->AppendRows(QStringLiteral("節点座標1"), {QStringLiteral("No_"), QStringLiteral("X"), QStringLiteral("順")}, rows);
-    db->Close();
+    testenv::WriteNamedProject(name, nodes);
     if (freePages) AddFreePages();
 }
 

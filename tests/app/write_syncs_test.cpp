@@ -1,11 +1,12 @@
 // The syncs of the commands that write the working database or compact it,
 // counted as this process makes them: every fsync and fdatasync call, of a
-// file or a folder, SQLite's and the program's own, passes through the
-// counters below on its way to the system. A write costs its journal and no
+// file or a folder, SQLite's and the program's own, is counted on its way to
+// the system (common/SyncCount.h). A write costs its journal and no
 // more: the same few syncs whatever the project's size.
 #include "app/ProjectFiles.h"
 #include "app/WindowRegistry.h"
 #include "common/Hooks.h"
+#include "common/SyncCount.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
 #include "core/ProgramState.h"
@@ -22,69 +23,15 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
-#include <dlfcn.h>
 #include <functional>
 #include <map>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
-std::atomic<int> g_syncs{0};
-std::atomic<int> g_settingsSyncs{0};
-// The settings folder of the test under way, as the system names it.
-QByteArray g_settingsFolder;
-
-using SyncCall = int (*)(int);
-
-SyncCall RealCall(const char* name) { return reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, name)); }
-
-void Count(int fd)
-{
-    ++g_syncs;
-    char path[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    if (!g_settingsFolder.isEmpty() && n > 0 && QByteArrayView(path, n).startsWith(g_settingsFolder)) ++g_settingsSyncs;
-}
-
-}  // namespace
-
-extern "C" int fsync(int fd)
-{
-    static const SyncCall real = RealCall("fsync");
-    Count(fd);
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const SyncCall real = RealCall("fdatasync");
-    Count(fd);
-    return real(fd);
-}
-
-namespace {
-
-// The syncs of a command: all of them, and those of the settings (their
-// file, its temporary file, their folder); the rest are the project's. What the settings held pending
-// before is written first; what the command stores is written within.
-struct Syncs {
-    int all = 0;
-    int settings = 0;
-    int Project() const { return all - settings; }
-};
-
-Syncs SyncsOf(const std::function<void()>& command)
-{
-    reg::Sync();
-    g_settingsFolder = QFile::encodeName(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).canonicalPath());
-    const int all = g_syncs, settings = g_settingsSyncs;
-    command();
-    reg::Sync();
-    return {g_syncs - all, g_settingsSyncs - settings};
-}
+using testenv::Syncs;
+using testenv::SyncsOf;
 
 // A project in the current folder, grown by a table of another tool by
 // `grownBy` bytes, with about 1 MB of free pages for a compaction.

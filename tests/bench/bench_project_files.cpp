@@ -27,6 +27,7 @@
 #include "app/WindowRegistry.h"
 #include "app/frmMainmenu.h"
 #include "common/BuildingProject.h"
+#include "common/SyncCount.h"
 #include "common/TestEnv.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
@@ -48,51 +49,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <ctime>
-#include <dlfcn.h>
 #include <map>
 #include <string>
-#include <unistd.h>
 #include <vector>
-
-// Every sync of this process, SQLite's and the program's own alike, passes
-// here on its way to the system; those of the settings (their file, their
-// temporary file, their folder) are counted apart too.
-namespace {
-
-std::atomic<int> g_syncs{0};
-std::atomic<int> g_settingsSyncs{0};
-QByteArray g_settingsFolder;
-
-using SyncCall = int (*)(int);
-
-SyncCall RealCall(const char* name) { return reinterpret_cast<SyncCall>(::dlsym(RTLD_NEXT, name)); }
-
-void Count(int fd)
-{
-    ++g_syncs;
-    char path[4096];
-    const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
-    if (!g_settingsFolder.isEmpty() && n > 0 && QByteArrayView(path, n).startsWith(g_settingsFolder)) ++g_settingsSyncs;
-}
-
-}  // namespace
-
-extern "C" int fsync(int fd)
-{
-    static const SyncCall real = RealCall("fsync");
-    Count(fd);
-    return real(fd);
-}
-
-extern "C" int fdatasync(int fd)
-{
-    static const SyncCall real = RealCall("fdatasync");
-    Count(fd);
-    return real(fd);
-}
 
 namespace {
 
@@ -171,8 +132,7 @@ TEST(ProjectFilesBench, OneCommand)
     ASSERT_TRUE(reset.open(QIODevice::WriteOnly) && reset.write("5") == 1);
     reset.close();
     const qint64 before = StatusKiB("VmRSS:");
-    g_settingsFolder = QFile::encodeName(QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).canonicalPath());
-    const int syncsBefore = g_syncs, settingsSyncsBefore = g_settingsSyncs;
+    const testenv::Syncs syncsBefore = testenv::SyncsSoFar();
     const double cpuBefore = CpuMs();
     QElapsedTimer wall;
     wall.start();
@@ -193,7 +153,8 @@ TEST(ProjectFilesBench, OneCommand)
     reg::Sync();
     const double wallMs = double(wall.nsecsElapsed()) / 1e6;
     const double cpuMs = CpuMs() - cpuBefore;
-    const int syncs = g_syncs - syncsBefore, settingsSyncs = g_settingsSyncs - settingsSyncsBefore;
+    const testenv::Syncs syncsAfter = testenv::SyncsSoFar();
+    const int syncs = syncsAfter.all - syncsBefore.all, settingsSyncs = syncsAfter.settings - syncsBefore.settings;
     const qint64 peak = StatusKiB("VmHWM:");
     for (const QString& message : script.messages)
         if (!message.startsWith(QStringLiteral("message=question|クリア")))

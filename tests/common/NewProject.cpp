@@ -21,6 +21,27 @@ dao::DatabasePtr NewProject(const BasicData& basic)
     return db;
 }
 
+void WriteNamedProject(const QString& name, int nodes)
+{
+    BasicData basic;
+    basic.name = name;
+    dao::DatabasePtr db = NewProject(basic);
+    std::vector<std::vector<rt::Variant>> rows;
+    for (int i = 1; i <= nodes; ++i) rows.push_back({I(i), rt::Variant::Double(i), I(i)});
+    db->AppendRows(QStringLiteral("節点座標1"), {QStringLiteral("No_"), QStringLiteral("X"), QStringLiteral("順")}, rows);
+    db->Close();
+}
+
+void AddFreePages()
+{
+    dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
+    db->Execute(QStringLiteral("CREATE TABLE junk (x TEXT)"));
+    db->Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100) "
+                               "INSERT INTO junk SELECT hex(randomblob(2000)) FROM n"));
+    db->Execute(QStringLiteral("DROP TABLE junk"));
+    db->Close();
+}
+
 void MarkWrittenResultsCurrent()
 {
     dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);

@@ -22,6 +22,14 @@ struct BasicData {
 // database is left open for the rest of the project.
 dao::DatabasePtr NewProject(const BasicData& basic);
 
+// A project made by NewProject in the current folder, named `name`, with the
+// nodes 1 to `nodes` (X their number), closed.
+void WriteNamedProject(const QString& name, int nodes);
+
+// About 400 KB of free pages in the working database, which a compaction
+// gives back.
+void AddFreePages();
+
 // For a project whose result tables a test wrote by hand: records them as
 // computed from the model the database in the current folder holds, as a
 // finished analysis does, and stores the flag that names them current.

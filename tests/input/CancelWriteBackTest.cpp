@@ -16,6 +16,24 @@
 
 using namespace inputtest;
 
+namespace {
+
+// The node screen opened on the project in the working folder, a fourth
+// node added on it.
+frm節点座標1* NodeScreenWithANodeAdded()
+{
+    Program().ScreenCode = ScreenNodeCoordinates;
+    if (!StartInputForm()) return nullptr;
+    auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+    if (!s) return nullptr;
+    s->Box("txtNo")->setText("4");
+    s->Box("txtX")->setText("1.5");
+    s->cmd追加_Click();
+    return s;
+}
+
+}  // namespace
+
 TEST(CancelWriteBack, PutsBackWhatTheScreenChangedWhateverItWas)
 {
     const testenv::HookFor<std::function<void()>> menu(SetShowMainMenuHandler, [] {});
@@ -36,13 +54,8 @@ TEST(CancelWriteBack, PutsBackWhatTheScreenChangedWhateverItWas)
         AddNodes(3);
         const auto before = rawdb::File(kWorkingDatabase).Dump();
         const auto version = rawdb::File(kWorkingDatabase).Query(QStringLiteral("PRAGMA user_version"));
-        Program().ScreenCode = ScreenNodeCoordinates;
-        ASSERT_TRUE(StartInputForm());
-        auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+        auto* s = NodeScreenWithANodeAdded();
         ASSERT_NE(s, nullptr);
-        s->Box("txtNo")->setText("4");
-        s->Box("txtX")->setText("1.5");
-        s->cmd追加_Click();
         if (c.alsoThroughTheScreen) s->ScreenDatabase->Execute(QString::fromUtf8(c.alsoThroughTheScreen));
         ASSERT_EQ(Rows("節点座標1", {"No_"}).size(), 4);
         s->cmdCancel_Click();
@@ -65,13 +78,8 @@ TEST(CancelWriteBack, ATableAnotherProgramRedefinedSendsTheWholeCopyBack)
     MakeEmptyDatabase();
     AddNodes(3);
     const auto before = rawdb::File(kWorkingDatabase).Dump();
-    Program().ScreenCode = ScreenNodeCoordinates;
-    ASSERT_TRUE(StartInputForm());
-    auto* s = dynamic_cast<frm節点座標1*>(Program().CurrentInputForm.data());
+    auto* s = NodeScreenWithANodeAdded();
     ASSERT_NE(s, nullptr);
-    s->Box("txtNo")->setText("4");
-    s->Box("txtX")->setText("1.5");
-    s->cmd追加_Click();
     {
         testenv::AnotherProgram other(kWorkingDatabase, testenv::AnotherProgram::Hold::Idle);
         ASSERT_TRUE(other.Holding());
