@@ -138,7 +138,7 @@ bool OfferBackupOfACrashedInputScreen()
     if (Program().MsgResult == ui::Answer::Yes) {
         // Where the copy cannot be written back, nothing changed: it stays,
         // and the next start asks again.
-        const QString cannot = QStringLiteral("編集前のデータに戻せません。次回の起動時にもう一度確認します");
+        const QString cannot = QStringLiteral("編集前のデータに戻せません。\r\n次回の起動時にもう一度確認します");
         for (;;) {
             switch (WriteIntoWorkingDatabase(kBackupDatabase)) {
             case WorkingFileOutcome::Done: return true;

@@ -125,7 +125,7 @@ WorkingFileOutcome RestoreInputBackup()
 // edits, and the message says why and that they are still there.
 void ShowCancelRefused(WorkingFileOutcome outcome)
 {
-    const QString cannot = QStringLiteral("編集前のデータに戻せません。入力した内容はこの画面に残っています");
+    const QString cannot = QStringLiteral("編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています");
     switch (outcome) {
     case WorkingFileOutcome::InUse: ShowDatabaseInUseMessage(cannot); break;
     case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); break;

@@ -8,8 +8,11 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
+#include <QStyle>
 #include <QTranslator>
 
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -80,11 +83,21 @@ int RealServices::MsgBox(const QString& text, int style, const QString& title)
     QMessageBox box(QApplication::activeWindow());
     // The program breaks its lines itself: each stays whole (a Japanese line
     // wrapped again would break inside a word), and the box is as wide as
-    // its longest line.
-    QStringList lines = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    // its longest line. A line wider than the box can grow on this screen
+    // is wrapped rather than cut off.
+    const QStringList plain = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).split(u'\n');
+    int widest = 0;
+    for (const QString& line : plain) widest = std::max(widest, box.fontMetrics().horizontalAdvance(line));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    // The widest a message box makes itself, less its icon and margins.
+    const int boxLimit = screenWidth <= 1024 ? screenWidth : std::min(screenWidth - 480, 1000);
+    const bool keepWhole = widest <= boxLimit - 2 * box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize) - 60;
+    QStringList lines = plain;
     for (QString& line : lines) line = line.toHtmlEscaped();
     box.setTextFormat(Qt::RichText);
-    box.setText(QStringLiteral("<p style=\"white-space:pre\">") + lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
+    box.setText(QStringLiteral("<p%1>").arg(keepWhole ? QStringLiteral(" style=\"white-space:pre\"") : QString()) +
+                lines.join(QStringLiteral("<br>")) + QStringLiteral("</p>"));
     box.setWindowTitle(title);
     switch (style & kIconMask) {
     case Icon::Critical: box.setIcon(QMessageBox::Critical); break;

@@ -453,7 +453,7 @@ TEST(CancelBesideAnotherProgram, AHoldThatOutlastsTheWaitKeepsTheScreen)
             script.messages.clear();
             screen->cmdCancel_Click();
             EXPECT_EQ(script.messages, QStringList{kExclamation + DatabaseInUseMessage(QStringLiteral(
-                                                                      "編集前のデータに戻せません。入力した内容はこの画面に残っています"))});
+                                                                      "編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています"))});
             EXPECT_FALSE(script.busy);
             EXPECT_TRUE(screen->IsLoaded());
             EXPECT_TRUE(screen->isVisible());

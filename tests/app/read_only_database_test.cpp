@@ -138,9 +138,9 @@ const Case kCases[] = {
     {"OpenScreen", Command::OpenScreen, QStringLiteral("入力画面を開けません")},
     {"Open", Command::Open, QStringLiteral("工事データを読み込めません")},
     {"Clear", Command::Clear, QStringLiteral("クリアできません")},
-    {"Cancel", Command::Cancel, QStringLiteral("編集前のデータに戻せません。入力した内容はこの画面に残っています")},
+    {"Cancel", Command::Cancel, QStringLiteral("編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています")},
     {"StartRestore", Command::StartRestore,
-     QStringLiteral("編集前のデータに戻せません。次回の起動時にもう一度確認します")},
+     QStringLiteral("編集前のデータに戻せません。\r\n次回の起動時にもう一度確認します")},
 };
 
 std::string NameOf(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }

@@ -713,7 +713,7 @@ TEST_F(Lifecycle, ACancelThatCannotWriteBackKeepsTheScreen)
     s->cmdCancel_Click();
     EXPECT_EQ(testenv::Script().messages,
               QStringList{Exclamation(WorkingFolderWriteMessage(
-                  QStringLiteral("編集前のデータに戻せません。入力した内容はこの画面に残っています")))});
+                  QStringLiteral("編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています")))});
     EXPECT_TRUE(s->IsLoaded());
     EXPECT_EQ(Program().CurrentInputForm.data(), s);
     EXPECT_EQ(testenv::DatabasePagesHash(kBackupDatabase), untouched);

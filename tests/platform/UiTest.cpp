@@ -6,9 +6,14 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTextDocument>
 #include <QTimer>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 TEST(Ui, IconNames)
@@ -122,6 +127,35 @@ TEST(Ui, RealMessageBoxKeepsEachLineWhole)
     EXPECT_GE(labelWidth, lineWidth);
     EXPECT_LT(labelHeight, 4 * lineHeight);   // three lines, none wrapped
     EXPECT_TRUE(shown.contains("&lt;ｷｬﾝｾﾙ&gt;") || shown.contains("<ｷｬﾝｾﾙ>")) << shown.toStdString();
+}
+
+// A line wider than any box the screen allows is wrapped inside the box,
+// never cut off at its edge.
+TEST(Ui, RealMessageBoxWrapsALineTooWideForTheScreen)
+{
+    ui::RealServices real;
+    QString tooWide;
+    while (QFontMetrics(QApplication::font()).horizontalAdvance(tooWide) < 3 * QGuiApplication::primaryScreen()->availableGeometry().width())
+        tooWide += "工事データのデータベースを他のプログラムが使用しています。";
+    int labelWidth = 0, textWidth = 0;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        QCoreApplication::processEvents();
+        labelWidth = label->contentsRect().width();
+        QTextDocument laidOut;
+        laidOut.setDefaultFont(label->font());
+        laidOut.setDocumentMargin(0);
+        laidOut.setHtml(box->text());
+        laidOut.setTextWidth(labelWidth);
+        textWidth = qCeil(laidOut.idealWidth());
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(real.MsgBox("書き込めません。\r\n" + tooWide, ui::Icon::Exclamation, ""), ui::Answer::OK);
+    EXPECT_GT(labelWidth, 0);
+    EXPECT_LE(textWidth, labelWidth);
 }
 
 TEST(Ui, RealBusyPointerIsAState)
