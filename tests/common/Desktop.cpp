@@ -10,7 +10,9 @@ namespace testenv {
 
 namespace {
 
-constexpr int kStartMs = 20000;
+// Generous: on a machine busy with the whole suite and more, a desktop that
+// is slow to come up would otherwise skip the tests that need it.
+constexpr int kStartMs = 60000;
 
 void Stop(QProcess* process)
 {
