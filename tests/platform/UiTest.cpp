@@ -16,6 +16,8 @@
 #include <QtMath>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 TEST(Ui, IconNames)
 {
     EXPECT_EQ(ui::IconName(ui::Icon::Information), "information");
@@ -101,6 +103,25 @@ TEST(Ui, RealMessageBoxShowsJapaneseYesNo)
     EXPECT_EQ(real.MsgBox("接続できません。", ui::Icon::Exclamation, ""), ui::Answer::OK);
 }
 
+namespace {
+
+// Once the message box about to open is laid out, hands it and its text's
+// label to `look`, then answers it with OK.
+void WhenTheBoxIsLaidOut(std::function<void(QMessageBox*, QLabel*)> look)
+{
+    QTimer::singleShot(0, [look = std::move(look)] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_NE(label, nullptr);
+        QCoreApplication::processEvents();
+        look(box, label);
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+}  // namespace
+
 // Lines the program breaks itself stay whole: the box is as wide as its
 // longest line and no word is broken across two lines.
 TEST(Ui, RealMessageBoxKeepsEachLineWhole)
@@ -110,18 +131,12 @@ TEST(Ui, RealMessageBoxKeepsEachLineWhole)
     const QString text = "ヤング係数が不正です。\r\n" + longest + "\r\nそちらもゼロが入力されています。<ｷｬﾝｾﾙ>";
     int labelWidth = 0, lineWidth = 0, lineHeight = 0, labelHeight = 0;
     QString shown;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        QCoreApplication::processEvents();
+    WhenTheBoxIsLaidOut([&](QMessageBox* box, QLabel* label) {
         labelWidth = label->contentsRect().width();
         labelHeight = label->contentsRect().height();
         lineWidth = label->fontMetrics().horizontalAdvance(longest);
         lineHeight = label->fontMetrics().lineSpacing();
         shown = box->text();
-        box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(real.MsgBox(text, ui::Icon::Information, ""), ui::Answer::OK);
     EXPECT_GE(labelWidth, lineWidth);
@@ -138,12 +153,7 @@ TEST(Ui, RealMessageBoxWrapsALineTooWideForTheScreen)
     while (QFontMetrics(QApplication::font()).horizontalAdvance(tooWide) < 3 * QGuiApplication::primaryScreen()->availableGeometry().width())
         tooWide += "工事データのデータベースを他のプログラムが使用しています。";
     int labelWidth = 0, textWidth = 0;
-    QTimer::singleShot(0, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        auto* label = box->findChild<QLabel*>("qt_msgbox_label");
-        ASSERT_NE(label, nullptr);
-        QCoreApplication::processEvents();
+    WhenTheBoxIsLaidOut([&](QMessageBox* box, QLabel* label) {
         labelWidth = label->contentsRect().width();
         QTextDocument laidOut;
         laidOut.setDefaultFont(label->font());
@@ -151,7 +161,6 @@ TEST(Ui, RealMessageBoxWrapsALineTooWideForTheScreen)
         laidOut.setHtml(box->text());
         laidOut.setTextWidth(labelWidth);
         textWidth = qCeil(laidOut.idealWidth());
-        box->button(QMessageBox::Ok)->click();
     });
     EXPECT_EQ(real.MsgBox("書き込めません。\r\n" + tooWide, ui::Icon::Exclamation, ""), ui::Answer::OK);
     EXPECT_GT(labelWidth, 0);
