@@ -4,7 +4,10 @@
 #include "analysis/MemberStiffness.h"
 #include "analysis/ScratchFiles.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <vector>
 
 int CoordinateCode(const QString& text)
 {
@@ -60,6 +63,100 @@ void CheckProjectedLength(const FrameModel& model, int memberRow, int code, int 
                            + QStringLiteral("は") + plane + QStringLiteral("平面への投影長さが 0 のため、絶対系")
                            + direction + QStringLiteral("方向荷重(形状番号") + QString::number(shapeNo)
                            + QStringLiteral(")の設定は無効です。"));
+}
+
+namespace {
+
+// Where a member load lies along its member (m): the distances and lengths
+// that lead from the i end to where it ends, in the order they add up, and
+// the lengths it uses off the member (the floor's strip depth).
+struct LoadReach {
+    bool placed = false;              // the type lays positions of its own along the member
+    std::vector<double> alongMember;  // summed in order: the load's end
+    std::vector<double> offMember;
+    bool wholeMember = false;         // a floor load covers the member to its j end
+};
+
+LoadReach ReachOf(const LoadShape& shape, const MemberGeometry& g)
+{
+    const double* O = g.O;
+    const auto& P = shape.P;
+    LoadReach r;
+    switch (shape.type) {
+    case 4: case 14: r.alongMember = {O[1], O[2], O[3]}; break;
+    case 5: case 15: r.alongMember = {O[1], O[2]}; break;
+    case 6: case 16: r.alongMember = {O[1], O[2], O[3], O[4]}; break;
+    case 7: case 17: {
+        // Each load placed (not 0) stands at the sum of the distances up to
+        // its own; the last placed one lies farthest once none is below 0.
+        int last = 0;
+        for (int k = 1; k <= 3; ++k)
+            if (P[static_cast<size_t>(k)] != 0) last = k;
+        if (last == 0) return r;
+        r.alongMember.assign(O + 1, O + 1 + last);
+        break;
+    }
+    case 10: case 20: {
+        // The divisions the count uses; a count beyond 0 to 3 places nothing.
+        const int n = RoundHalfEven(P[2]);
+        if (n < 0 || n > 3) return r;
+        r.alongMember.assign(O + 1, O + 1 + n);
+        r.offMember = {P[4]};
+        r.wholeMember = true;
+        break;
+    }
+    default:
+        return r;   // 3 and 8 take their positions from the member, 2 has none
+    }
+    r.placed = true;
+    return r;
+}
+
+QString Metres(double v, int decimals) { return QString::number(v, 'f', decimals); }
+
+}  // namespace
+
+void CheckLoadLiesOnMember(const FrameModel& model, int memberRow, const LoadShape& shape, int shapeNo, const MemberGeometry& g)
+{
+    const LoadReach reach = ReachOf(shape, g);
+    if (!reach.placed) return;
+    double end = 0, magnitude = 0;
+    for (const double v : reach.alongMember) {
+        end += v;
+        magnitude += std::fabs(v);
+    }
+    if (reach.wholeMember) end = std::max(end, g.L);
+    // Positions, fractions and node coordinates are stored as singles, each
+    // off the value typed by up to half of FLT_EPSILON times its size. So a
+    // load typed to end at the j end (fractions 0.3 + 0.3 + 0.4, or a point
+    // at the length of a member whose ends lie far from the origin) can end
+    // above the length computed from the coordinates by up to that much of
+    // the values summed and of the coordinates. Twice FLT_EPSILON of their
+    // sizes bounds it with room for the sums in double, and stays far below
+    // any distance a user can mean.
+    const MemberRecord& m = model.members[static_cast<size_t>(memberRow)];
+    for (const int row : {m.iRow, m.jRow}) {
+        const NodeRecord& n = model.nodes[static_cast<size_t>(row)];
+        magnitude += std::fabs(n.X) + std::fabs(n.Y) + std::fabs(n.Z);
+    }
+    const double allowance = 2 * FLT_EPSILON * magnitude;
+
+    const QString load = QStringLiteral("ERROR：部材番号=") + QString::number(model.MemberNumber(memberRow))
+                         + QStringLiteral(" に配置した荷重(形状番号") + QString::number(shapeNo) + QStringLiteral(")");
+    auto endAgainstLength = [&](int decimals) {
+        return QStringLiteral("荷重の終わり ") + Metres(end, decimals) + QStringLiteral(" m、部材長 ") + Metres(g.L, decimals)
+               + QStringLiteral(" m。");
+    };
+    for (const auto* values : {&reach.alongMember, &reach.offMember})
+        for (const double v : *values)
+            if (!(v >= 0))
+                AnalysisFailure::Error(load + QStringLiteral("の位置または長さに 0 未満の値 ") + Metres(v, 3)
+                                       + QStringLiteral(" m があります。") + endAgainstLength(3));
+    if (end > g.L + allowance) {
+        // An end past the length by less than the third decimal shows both with six.
+        const int decimals = Metres(end, 3) == Metres(g.L, 3) ? 6 : 3;
+        AnalysisFailure::Error(load + QStringLiteral("が部材の外にあります。") + endAgainstLength(decimals));
+    }
 }
 
 PlaneEnds GetPlaneEnds(const FrameModel& model, int plane, int memberRow)
@@ -223,18 +320,52 @@ void PlaceMemberLoad(AnalysisState& run, int memberRow, int caseNo, const LoadSh
     AddMemberLoadEffects(run, memberRow, caseNo, MemberLoadFixedEndForces(run, memberRow, shape, shapeNo));
 }
 
+namespace {
+
+// The shape of a placement when this run places it: a shape of the run's
+// cases; none for a shape skipped for its case.
+const LoadShape* ShapeThisRunPlaces(const AnalysisState& run, const LoadPlacementRow& p)
+{
+    const int r = p.shapeRow;
+    if (r <= 0 || r >= static_cast<int>(run.loads.shapes.size())) return nullptr;
+    const LoadShape& s = run.loads.shapes[static_cast<size_t>(r)];
+    if (s.caseNo < 1 || s.caseNo > run.model.nCase) return nullptr;
+    return &s;
+}
+
+// Every member load the run places, on every member it is placed on, in the
+// order of the placements and before any load is placed: a member of length
+// 0, a load in a global direction across a member without a projection on
+// the plane across it, a load that does not lie on its member. The first
+// that fails stops the run, so that the message names the first load that
+// cannot be computed and no load of a refused run is computed.
+void CheckMemberLoads(const AnalysisState& run)
+{
+    for (const LoadPlacementRow& p : run.loads.placements) {
+        const LoadShape* s = ShapeThisRunPlaces(run, p);
+        if (!s || s->type == 1) continue;
+        for (const int member : p.targets) {
+            const MemberGeometry g = GetMemberGeometry(run.model, member, *s);
+            if (IsForceType(s->type)) CheckProjectedLength(run.model, member, s->direction, p.shapeNo, g);
+            CheckLoadLiesOnMember(run.model, member, *s, p.shapeNo, g);
+        }
+    }
+}
+
+}  // namespace
+
 void PlaceLoads(AnalysisState& run)
 {
+    CheckMemberLoads(run);
     const FrameModel& model = run.model;
     run.loads.columns.assign(static_cast<size_t>(model.nDof + 1) * (model.nCase + 1), 0.0);
     run.loads.magnitudes = run.loads.columns;
     run.loads.equivalentLoads.assign(static_cast<size_t>(model.nMember + 1), CaseRecord{});
     run.loads.loadedPlanes.assign(static_cast<size_t>(model.nMember + 1), {});
     for (const LoadPlacementRow& p : run.loads.placements) {
-        const int r = p.shapeRow;
-        if (r <= 0 || r >= static_cast<int>(run.loads.shapes.size())) continue;
-        const LoadShape& s = run.loads.shapes[static_cast<size_t>(r)];
-        if (s.caseNo < 1 || s.caseNo > model.nCase) continue;
+        const LoadShape* placed = ShapeThisRunPlaces(run, p);
+        if (!placed) continue;
+        const LoadShape& s = *placed;
         if (s.type == 1) {
             // Forces along X, Y, Z and moments about them (kN·m to kN·cm).
             const double V[7] = {0, s.P[1], s.P[2], s.P[3], 100 * s.P[4], 100 * s.P[5], 100 * s.P[6]};

@@ -10,6 +10,7 @@
 #include "core/frmAnalyze.h"
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
+#include "common/NewProject.h"
 #include "common/TestEnv.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
@@ -310,6 +311,155 @@ TEST(RunAnalysis, ShowsEachCheckAndChangesNothing)
         EXPECT_FALSE(AnyScratchFile());
         ExpectSentinelsOnly();
     }
+}
+
+// A member load analyses only where it lies on its member: a 6 m beam along
+// X, member 12, both nodes fixed and the beam pinned about z at both ends,
+// carries one member load, shape 5. A load with a distance or length below 0
+// (in metres, fractions times 6) or ending beyond the j end stops the run as
+// the geometry checks do: the exclamation box with its text, no result
+// written, and results recorded as current for this model before the run
+// no longer current. A load that ends at the j end analyses, also where the
+// stored singles add up to a little more than the length (0.3 + 0.3 + 0.4
+// of it, or a point at 6 m on a beam whose ends, at 63.7 and 69.7 m, are
+// 3.8e-6 m closer as singles); on the simply supported span the end loads
+// are then the statics of the load, Qi = W·(L − x̄)/L and Qj = W·x̄/L for a
+// load of W kN along y (negative: all loads here act along −y) centred at
+// x̄, worked by hand below.
+TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
+{
+    struct Case {
+        const char* name;
+        int type;
+        std::array<double, 8> P;
+        QString message;        // empty: the run analyses to Qi and Qj
+        double Qi = 0, Qj = 0;  // kN along y
+        double x0 = 0;          // the i end's X, m
+        QString direction = QStringLiteral("y 部材系");
+    };
+    const QString excl = QStringLiteral("message=exclamation|ERROR：部材番号=12 に配置した荷重(形状番号5)");
+    auto outside = [&excl](const char* end, const char* length = "6.000") {
+        return excl + QStringLiteral("が部材の外にあります。荷重の終わり ") + QString::fromUtf8(end)
+               + QStringLiteral(" m、部材長 ") + QString::fromUtf8(length) + QStringLiteral(" m。");
+    };
+    auto negative = [&excl](const char* value, const char* end) {
+        return excl + QStringLiteral("の位置または長さに 0 未満の値 ") + QString::fromUtf8(value)
+               + QStringLiteral(" m があります。荷重の終わり ") + QString::fromUtf8(end)
+               + QStringLiteral(" m、部材長 6.000 m。");
+    };
+    const std::vector<Case> cases = {
+        // Off the member.
+        {"type 10, the division at 7 m", 10, {0, -10, 1, 0, 1.5, 7}, outside("7.000")},
+        {"type 20, the division at 1.2", 20, {0, -10, 1, 0, 1.5, 1.2}, outside("7.200")},
+        {"type 10, the strip -1.5 m deep", 10, {0, -10, 0, 0, -1.5}, negative("-1.500", "6.000")},
+        {"type 20, the strip -0.5 m deep", 20, {0, -10, 1, 0, -0.5, 0.5}, negative("-0.500", "6.000")},
+        {"type 7 at 7 m", 7, {0, -10, 0, 0, 7}, outside("7.000")},
+        {"type 7, along global Z at 7 m", 7, {0, -10, 0, 0, 7}, outside("7.000"), 0, 0, 0, QStringLiteral("Z 絶対系")},
+        {"type 7, the second load 1 m back", 7, {0, -10, -10, 0, 4, -1}, negative("-1.000", "3.000")},
+        {"type 17 at 0.5 + 0.7", 17, {0, -10, -10, 0, 0.5, 0.7}, outside("7.200")},
+        {"type 5 from -1 m", 5, {0, -10, -10, -1, 3}, negative("-1.000", "2.000")},
+        {"type 15 to 1.05", 15, {0, -10, -10, 0.25, 0.8}, outside("6.300")},
+        {"type 15 just past the end", 15, {0, -10, -10, 0, 1.00001}, outside("6.000060", "6.000000")},
+        {"type 4 to 7 m", 4, {0, -10, 2, 3, 2}, outside("7.000")},
+        {"type 14 to 1.1", 14, {0, -10, 0.2, 0.5, 0.4}, outside("6.600")},
+        {"type 6 to 6.5 m", 6, {0, -10, -10, 1, 1, 2, 2.5}, outside("6.500")},
+        {"type 16 with a rise of -0.1", 16, {0, -10, -10, 0.1, -0.1, 0.5, 0.2}, negative("-0.600", "4.200")},
+        // On the member to its j end.
+        {"type 7 at 6 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10},
+        {"type 7 at 6 m, a third distance beyond with no load", 7, {0, -10, 0, 0, 6, 0, 5}, {}, 0, -10},
+        {"type 7 at 6 m on a beam from 63.7 to 69.7 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10, 63.7},
+        // −10, −20, −30 at 1.8, 3.6, 6: W = −60, moment about i −270.
+        {"type 17 at 0.3 + 0.3 + 0.4", 17, {0, -10, -20, -30, 0.3, 0.3, 0.4}, {}, -15, -45},
+        // −10 from 2 m over 4 m: W = −40 at 4.
+        {"type 5 from 2 m over 4 m", 5, {0, -10, -10, 2, 4}, {}, -40.0 / 3, -80.0 / 3},
+        // −10 from 1.8 m over 4.2 m: W = −42 at 3.9.
+        {"type 15 from 0.3 over 0.7", 15, {0, -10, -10, 0.3, 0.7}, {}, -14.7, -27.3},
+        // A triangle on 1, 3, 6 m: W = −25 at 10/3.
+        {"type 4 from 1 m, rising 2 m, falling 3 m", 4, {0, -10, 1, 2, 3}, {}, -100.0 / 9, -125.0 / 9},
+        // A triangle on 1.8, 3.6, 6 m: W = −21 at 3.8.
+        {"type 14 at 0.3 + 0.3 + 0.4", 14, {0, -10, 0.3, 0.3, 0.4}, {}, -7.7, -13.3},
+        // −5 at 5/3, −30 (−10 to −20 over 2 to 4 m) at 28/9, −20 at 14/3:
+        // W = −55, moment −195.
+        {"type 6 from 1 m over 1 + 2 + 2 m", 6, {0, -10, -20, 1, 1, 2, 2}, {}, -22.5, -32.5},
+        // Over 1.8 m each from 1.8 and 3.6, then 1.2 m: −9 at 3, −18 at
+        // 3.6 + 1.2·50/90, −12 at 5.2: W = −39, moment −166.2.
+        {"type 16 at 0.3 + 0.3 + 0.2 + 0.2", 16, {0, -10, -20, 0.3, 0.3, 0.2, 0.2}, {}, -11.3, -27.7},
+        // P4 = 1: one trapezoid of height 10 over the span, −50 at 3; the
+        // division at 6 m takes the corner beyond its segment's line, −5.
+        {"type 10, the division at 6 m", 10, {0, -10, 1, 0, 1, 6}, {}, -25, -30},
+        // P4 = 0.5: trapezoids of height 5, −6.5 at 0.9 and 2.7, −9.5 at 4.8;
+        // divisions −2.5 at 1.8 and 3.6, −1.25 at 6: W = −28.75, moment −90.
+        {"type 20, divisions at 0.3 + 0.3 + 0.4", 20, {0, -10, 3, 0, 0.5, 0.3, 0.3, 0.4}, {}, -13.75, -15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testenv::ResetScript();
+        Model m;
+        m.AddNode(1, c.x0, 0, 0).restraint = kFix;
+        m.AddNode(2, c.x0 + 6, 0, 0).restraint = kFix;
+        Member& beam = m.AddMember(12, 1, 2);
+        beam.endI[5] = beam.endJ[5] = 0;
+        m.MemberLoad({12}, 1, c.type, c.direction, c.P);
+        m.shapes.back().no = 5;
+        m.placements.back().shape = 5;
+        m.WriteDatabase();
+        PutSentinels();
+        testenv::MarkWrittenResultsCurrent();
+        ASSERT_TRUE(resultsrecord::ResultsAreCurrent());
+        RunAnalysis();
+        EXPECT_FALSE(AnyScratchFile());
+        if (!c.message.isEmpty()) {
+            ASSERT_EQ(testenv::Script().messages.size(), 1) << testenv::Script().messages.join("\n").toStdString();
+            EXPECT_EQ(testenv::Script().messages[0], c.message);
+            EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+            EXPECT_FALSE(resultsrecord::ResultsAreCurrent());
+            ExpectSentinelsOnly();
+            continue;
+        }
+        ASSERT_TRUE(testenv::Script().messages.isEmpty()) << testenv::Script().messages.join("\n").toStdString();
+        EXPECT_TRUE(resultsrecord::ResultsAreCurrent());
+        const auto equiv = ReadRows(QStringLiteral("Analyze等価節点荷重"));
+        ASSERT_EQ(equiv.size(), 1u);
+        EXPECT_NEAR(equiv[0].at("iQy").toDouble(), c.Qi, 1e-4);
+        EXPECT_NEAR(equiv[0].at("jQy").toDouble(), c.Qj, 1e-4);
+        EXPECT_NEAR(equiv[0].at("iMz").toDouble(), 0, 1e-4);
+        EXPECT_NEAR(equiv[0].at("jMz").toDouble(), 0, 1e-4);
+        const auto reactions = ReadRows(QStringLiteral("Analyze支点反力"));
+        ASSERT_EQ(reactions.size(), 2u);
+        EXPECT_NEAR(reactions[0].at("PY").toDouble(), -c.Qi, 1e-4);
+        EXPECT_NEAR(reactions[1].at("PY").toDouble(), -c.Qj, 1e-4);
+    }
+}
+
+// Every member load is checked on every member it is placed on, in the order
+// of the placements, before any load is placed; only loads the run places
+// count. Member 11 is 7 m long and member 12 6 m: a point at 6.5 m lies on
+// 11 and not on 12; a load of a case beyond the project's one case, placed
+// first, is no load of this run; a load past both ends placed afterwards is
+// not reached.
+TEST(RunAnalysis, TheFirstMemberLoadOffItsMemberInPlacementOrderStopsTheRun)
+{
+    testenv::ResetScript();
+    Model m;
+    m.AddNode(1, 0, 0, 0).restraint = kFix;
+    m.AddNode(2, 7, 0, 0).restraint = kFix;
+    m.AddNode(3, 13, 0, 0).restraint = kFix;
+    m.AddMember(11, 1, 2);
+    m.AddMember(12, 2, 3);
+    m.MemberLoad({11, 12}, 2, 7, QStringLiteral("y 部材系"), {0, -10, 0, 0, 9});        // shape 1, case 2
+    m.MemberLoad({11, 12}, 1, 3, QStringLiteral("y 部材系"), {0, -10});                 // shape 2
+    m.MemberLoad({11, 12}, 1, 7, QStringLiteral("Z 絶対系"), {0, -10, 0, 0, 6.5});      // shape 3
+    m.MemberLoad({11, 12}, 1, 5, QStringLiteral("y 部材系"), {0, -10, -10, -1, 9});     // shape 4
+    m.WriteDatabase();
+    PutSentinels();
+    reg::SaveSetting("Public", "AnalyzeFinish", "True");
+    RunAnalysis();
+    EXPECT_EQ(testenv::Script().messages,
+              QStringList{QStringLiteral("message=exclamation|ERROR：部材番号=12 に配置した荷重(形状番号3)が部材の外にあります。"
+                                         "荷重の終わり 6.500 m、部材長 6.000 m。")});
+    EXPECT_EQ(AnalyzeFinish(), QStringLiteral("False"));
+    EXPECT_FALSE(AnyScratchFile());
+    ExpectSentinelsOnly();
 }
 
 TEST(RunAnalysis, PlacementRowsApplyEveryNonZeroSlot)
