@@ -24,8 +24,10 @@ const QString kResultsField = QStringLiteral("ResultsDigest");
 // mark changes too where the analysis computes a model's results otherwise,
 // so that results of the earlier way show no more: from 4 on, a floor load
 // is its pressure on the strip it is given, where it put its pressure on the
-// member per metre before.
-const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 4");
+// member per metre before; from 5 on, a member load that does not lie on its
+// member stops the analysis, where it was computed as though the member went
+// on before.
+const QByteArray kModelMark = QByteArrayLiteral("ZELKOVA model digest 5");
 const QByteArray kResultsMark = QByteArrayLiteral("ZELKOVA results digest 2");
 
 constexpr QCryptographicHash::Algorithm kHash = QCryptographicHash::Blake2b_256;

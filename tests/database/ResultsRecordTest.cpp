@@ -3,6 +3,7 @@
 // as the file stores it, and not where the database engine keeps its rows;
 // a record table that, missing or not the program's own, holds no record,
 // refuses no project and is replaced by the next analysis.
+#include "analysis/AnalysisFailure.h"
 #include "analysis/AnalysisState.h"
 #include "analysis/AnalysisTables.h"
 #include "analysis/LoadVectors.h"
@@ -517,4 +518,24 @@ TEST(RecordDigest, ARecordOfFloorLoadsPerMetreShowsNoResults)
     Analyse();
     EXPECT_TRUE(ResultsMatch());
     EXPECT_EQ(endShear(), -33.75);
+}
+
+// A record of results computed when a member load that does not lie on its
+// member was analysed as though the member went on: a 6 m beam fixed at both
+// ends under a point load of −10 kN 7 m from its i end. Those results show
+// no more, and the analysis now refuses the load, so none are computed.
+TEST(RecordDigest, ARecordOfALoadOffItsMemberShowsNoResults)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ZELKOVA_TEST_DATA "/record-of-a-load-off-its-member.mdb"), kWorkingDatabase));
+    ASSERT_TRUE(QFile::setPermissions(kWorkingDatabase, QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(Record());
+    EXPECT_FALSE(ResultsMatch());
+    try {
+        Analyse();
+        ADD_FAILURE() << "the load 7 m along a 6 m member was analysed";
+    } catch (const AnalysisFailure& failure) {
+        EXPECT_EQ(failure.text, QStringLiteral("ERROR：部材番号=1 に配置した荷重(形状番号1)が部材の外にあります。"
+                                               "荷重の終わり 7.000 m、部材長 6.000 m。"));
+    }
+    EXPECT_FALSE(ResultsMatch());
 }
