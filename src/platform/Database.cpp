@@ -708,6 +708,8 @@ void Database::Reopen()
     changes_ = 0;
 }
 
+bool Database::IsReadOnly() const { return db_ && sqlite3_db_readonly(db_, "main") == 1; }
+
 void Database::Close()
 {
     // Closing the connection closes what was opened on it.

@@ -190,6 +190,11 @@ public:
     void Close();
     bool IsOpen() const { return db_ != nullptr; }
     QString Path() const { return path_; }
+    // True where SQLite opened the file for reading alone, since its user may
+    // not write it (its permissions, another user's file, a read-only
+    // mount): no write on this connection can be completed. Asks the
+    // connection only, reading nothing of the file.
+    bool IsReadOnly() const;
     // A connection anew on whatever file the path names now, closing every
     // recordset and the connection before it. SQLite keeps the pages and the
     // schema it read for as long as counters in the file's header stay as

@@ -130,6 +130,12 @@ struct ReportContext {
     // window is sized later. None (0): no zoom base.
     int32_t fitWidth = 0, fitHeight = 0;
     DiagramGeometry geometry;        // filled by the driver's geometry step
+    // The build keeps its diagrams' page tiles in their work tables and
+    // stores a placement it fits or centres. The driver clears it for a file
+    // that may not be written: the pages are then built from the rows the
+    // tables would hold, and a diagram without a stored placement is placed
+    // as its first build would place it, with nothing stored.
+    bool storesDiagramWork = true;
 
     // Runs between the build's tries to take the project database while
     // another program holds it (the window repaints); none: the build only

@@ -5,6 +5,7 @@
 #include "diagram/ViewGeometry.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
+#include "platform/Runtime.h"
 #include "platform/Ui.h"
 #include "platform/preview/DocumentBuilder.h"
 #include "report/FrontCover.h"
@@ -281,6 +282,8 @@ void ShowDatabaseInUseMessage()
     ShowReportMessage({DatabaseInUseMessage(), ui::Icon::Exclamation, true});
 }
 
+QString DatabaseReadOnlyMessage() { return ::DatabaseReadOnlyMessage(QStringLiteral("プレビューを作成できません")); }
+
 std::chrono::milliseconds DatabaseWaitLimit() { return dao::HeldFileWaitLimit(); }
 
 std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit)
@@ -295,9 +298,12 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
     const bool results = mode == kModeResults;
     bool progressShown = false;
     try {
+        // A file that may not be written is shown as it is: its diagrams are
+        // built in memory, and nothing waits for the file to be free.
+        ctx.storesDiagramWork = !ctx.db.IsReadOnly();
         // Everything the document prints is read in this one view; a build
         // that ends early leaves the work tables as they were.
-        BuildView view(ctx.db, BuildWrites(ctx, mode));
+        BuildView view(ctx.db, ctx.storesDiagramWork && BuildWrites(ctx, mode));
         if (!view.Take(ctx.whileDatabaseHeld)) {
             result.outcome = BuildOutcome::DatabaseInUse;
             result.message = {DatabaseInUseMessage(), ui::Icon::Exclamation, true};
@@ -332,6 +338,15 @@ BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildPr
     } catch (const ReportFailure& failure) {
         result.outcome = BuildOutcome::Failed;
         result.message = failure.message;
+    } catch (const rt::Error& e) {
+        result.outcome = BuildOutcome::Failed;
+        // On a file that may not be written the build writes nothing: a
+        // write refused there is SQLite's own, which must put back a write a
+        // crash cut short before the file can be read.
+        if (e.number() == rt::ErrDatabaseReadOnly && !ctx.storesDiagramWork) {
+            result.outcome = BuildOutcome::DatabaseReadOnly;
+            result.message = {DatabaseReadOnlyMessage(), ui::Icon::Exclamation, true};
+        }
     } catch (const std::exception&) {
         result.outcome = BuildOutcome::Failed;
     }

@@ -59,9 +59,17 @@ public:
 // ResultsNotCurrent: a document with results was asked for and the database
 // does not hold results of the model it holds (or the settings' flag does
 // not name them current); DatabaseInUse: another program held the project
-// database for longer than the wait limit. In both, nothing was built and
-// the document is as it was.
-enum class BuildOutcome { Succeeded, Failed, Cancelled, ResultsNotCurrent, DatabaseInUse };
+// database for longer than the wait limit; DatabaseReadOnly: the file may not
+// be written and SQLite must write it before it can be read (a journal that
+// a crash left, to be rolled back). In each, nothing was built and the
+// document is as it was.
+enum class BuildOutcome { Succeeded, Failed, Cancelled, ResultsNotCurrent, DatabaseInUse, DatabaseReadOnly };
+
+// DatabaseInUse or DatabaseReadOnly: the file kept the build from it.
+inline bool KeptFromTheDatabase(BuildOutcome outcome)
+{
+    return outcome == BuildOutcome::DatabaseInUse || outcome == BuildOutcome::DatabaseReadOnly;
+}
 
 struct BuildResult {
     BuildOutcome outcome = BuildOutcome::Succeeded;
@@ -74,6 +82,9 @@ QString BuildFailedMessage();
 QString DatabaseInUseMessage();
 // Shows it, with every hourglass ended first.
 void ShowDatabaseInUseMessage();
+// The message of a build that a file its user may not write kept from the
+// project database.
+QString DatabaseReadOnlyMessage();
 
 // How long a build waits for another program that holds the project
 // database: the wait limit of every command (dao::HeldFileWaitLimit);
@@ -87,14 +98,15 @@ std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit);
 // alike. A document with diagrams keeps their page tiles and placements in
 // work tables of the same file: its transaction is exclusive, taken only
 // once no other program reads or writes the file; any other build reads
-// beside other programs and writes nothing. Where another program holds the
-// file, the build tries again until the wait limit has passed, running
-// ctx.whileDatabaseHeld between tries; then the outcome is DatabaseInUse. A
-// document with results (the results report, and a layout picture of the
-// results report's screen) is begun only where that transaction finds the
-// results current; otherwise the outcome says so, with the message for the
-// user. On success the document is ended; after a failure or a cancel it is
-// left as far as it got.
+// beside other programs and writes nothing, and so does every build on a
+// file that may not be written (ctx.storesDiagramWork). Where another
+// program holds the file, the build tries again until the wait limit has
+// passed, running ctx.whileDatabaseHeld between tries; then the outcome is
+// DatabaseInUse. A document with results (the results report, and a layout
+// picture of the results report's screen) is begun only where that
+// transaction finds the results current; otherwise the outcome says so,
+// with the message for the user. On success the document is ended; after a
+// failure or a cancel it is left as far as it got.
 BuildResult BuildReportDocument(ReportContext& ctx, const QString& mode, BuildProgress* progress = nullptr,
                                 const ReportChapters& chapters = StandardChapters());
 

@@ -587,7 +587,7 @@ report::BuildOutcome frmPreview::LeaveLayoutMode()
     SetLayoutMode(false);
     const report::BuildOutcome built = MakePreviewDocument(ScreenMode());
     // The layout picture still shown stays in its mode.
-    if (built == report::BuildOutcome::DatabaseInUse) SetLayoutMode(true);
+    if (report::KeptFromTheDatabase(built)) SetLayoutMode(true);
     else RestoreViewState();
     return built;
 }
@@ -597,7 +597,7 @@ void frmPreview::AfterCommand(report::BuildOutcome lastBuild)
     const bool stale = lastBuild == report::BuildOutcome::ResultsNotCurrent;
     if (formLoading_) {
         // The window never takes over: the main menu stays as it is.
-        if (stale || lastBuild == report::BuildOutcome::DatabaseInUse) {
+        if (stale || report::KeptFromTheDatabase(lastBuild)) {
             loadStopped_ = true;
             Unload();
         }
@@ -698,12 +698,11 @@ report::BuildOutcome frmPreview::MakePreviewDocument(const QString& mode)
         return result.outcome;
     }
 
-    if (result.outcome == report::BuildOutcome::ResultsNotCurrent ||
-        result.outcome == report::BuildOutcome::DatabaseInUse) {
+    if (result.outcome == report::BuildOutcome::ResultsNotCurrent || report::KeptFromTheDatabase(result.outcome)) {
         // Nothing was built: no document pairs the model with results of
-        // another, nor shows a state of the file another program left half
-        // written. The window that opened this one may still show its
-        // hourglass: it ends before the message.
+        // another, nor shows a state of the file another program or a crash
+        // left half written. The window that opened this one may still show
+        // its hourglass: it ends before the message.
         forms::EndBusyPointers();
         SetEnabledState(true);
         report::ShowReportMessage(result.message);
@@ -987,9 +986,9 @@ report::BuildOutcome frmPreview::Print()
         ok = false;
     }
     // A build that found the results no longer current, or the database
-    // held, has told the user why nothing was printed.
+    // kept from it, has told the user why nothing was printed.
     const bool told =
-        built == report::BuildOutcome::ResultsNotCurrent || built == report::BuildOutcome::DatabaseInUse;
+        built == report::BuildOutcome::ResultsNotCurrent || report::KeptFromTheDatabase(built);
     RecoverAfterPrint(saved, ok, told, device);
     return built;
 }

@@ -248,7 +248,8 @@ private:
     // last build (Succeeded where it built nothing): results no longer
     // current close the window and bring the main menu back; a window still
     // loading stops instead, as it does where its first build found the
-    // project database held by another program.
+    // project database held by another program, or one that may not be
+    // written unreadable without writing it.
     void AfterCommand(report::BuildOutcome lastBuild);
     // The steps of the commands that build, each giving the outcome of its
     // last build.

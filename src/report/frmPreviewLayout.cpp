@@ -7,8 +7,10 @@
 #include "core/Messages.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
+#include "database/WorkingFiles.h"
 #include "diagram/UpDownControl.h"
 #include "diagram/ViewBoxMoves.h"
+#include "platform/Database.h"
 #include "platform/Runtime.h"
 #include "platform/Ui.h"
 #include "platform/preview/PreviewWidget.h"
@@ -82,6 +84,10 @@ std::optional<double> NumberRightAtStart(const QString& text)
     return rt::Val(text);
 }
 
+// What the layout mode cannot do on a project database that may not be
+// written.
+const QString kCannotAdjust = QStringLiteral("表示位置を調整できません");
+
 constexpr double kCentredShown = -1.002;   // the text shown for a stored centring marker
 constexpr float kTypedMinusOne = -1.001f;  // a typed -1, kept apart from the marker
 
@@ -141,10 +147,18 @@ void frmPreview::cmdMentPreview_Click() { AfterCommand(EnterLayoutMode()); }
 
 report::BuildOutcome frmPreview::EnterLayoutMode()
 {
+    // The mode is there to store placements, which a file that may not be
+    // written cannot keep: it does not open, as an input screen does not,
+    // before the user sets a placement that would be lost. The preview stays
+    // as it is.
+    if (dao::IsReadOnlyFile(kWorkingDatabase)) {
+        ShowDatabaseReadOnlyMessage(kCannotAdjust);
+        return report::BuildOutcome::Succeeded;
+    }
     SaveViewState();
     SetLayoutMode(true);
     const report::BuildOutcome built = MakePreviewDocument(report::kModeLayout);
-    if (built == report::BuildOutcome::DatabaseInUse) {
+    if (report::KeptFromTheDatabase(built)) {
         // The document still shown stays in its mode.
         SetLayoutMode(false);
         RestoreViewState();
@@ -239,6 +253,9 @@ bool frmPreview::RunPlacementCommand(const std::function<void(PlacementTable&)>&
         SetEnabledState(true);
         if (failure && failure->number() == rt::ErrDatabaseInUse) {
             report::ShowDatabaseInUseMessage();
+        } else if (failure && failure->number() == rt::ErrDatabaseReadOnly) {
+            // The file was made one that may not be written while the mode was open.
+            ShowDatabaseReadOnlyMessage(kCannotAdjust);
         } else {
             ui::Beep();
             ShowDatabaseAccessMessage();

@@ -5,7 +5,9 @@
 // tile of its anchor, all in one transaction with its placement; then the
 // rows are read back and every tile that holds a line is printed as a page:
 // heavy lines, light lines unless only the frame is wanted, labels, the
-// margins masked, the caption.
+// margins masked, the caption. On a file that may not be written the rows
+// are not written: the pages are printed from them as they would be read
+// back, and the placement is used without being stored.
 #include "report/diagrams/FrameDiagramPages.h"
 #include "report/diagrams/ResultDiagramPages.h"
 
@@ -93,42 +95,45 @@ struct TileRows {
     std::vector<std::vector<LabelRow>> labels;
 };
 
-// The rows of both tables in the order they were written, by tile.
-TileRows ReadBack(dao::Database& db, const WorkTables& tables, int16_t count)
+// The rows of a work table in stored order, each value as its field reads.
+Rows ReadRows(dao::Database& db, const char* table, const QStringList& fields)
+{
+    dao::RecordsetPtr rs = db.OpenRecordset(QString::fromUtf8(table));
+    std::vector<int> c;
+    for (const QString& f : fields) c.push_back(rs->FieldIndex(f));
+    Rows rows;
+    if (!(rs->BOF() && rs->EOF_())) {
+        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
+            std::vector<rt::Variant> row;
+            row.reserve(c.size());
+            for (const int i : c) row.push_back(rs->Field(i));
+            rows.push_back(std::move(row));
+        }
+    }
+    rs->Close();
+    return rows;
+}
+
+// The line and label rows of both tables in their order, by tile; rows of a
+// tile outside the grid are left out.
+TileRows ByTile(const Rows& lines, const Rows& labels, int16_t count)
 {
     TileRows out;
     out.lines.resize(size_t(count) + 1);
     out.labels.resize(size_t(count) + 1);
     auto inGrid = [count](int16_t page) { return page >= 1 && page <= count; };
-
-    dao::RecordsetPtr rs = db.OpenRecordset(QString::fromUtf8(tables.lines));
-    std::vector<int> c;
-    for (const QString& f : kLineFields) c.push_back(rs->FieldIndex(f));
-    if (!(rs->BOF() && rs->EOF_())) {
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-            const int16_t page = rs->Field(c[0]).toInteger();
-            if (!inGrid(page)) continue;
-            out.lines[size_t(page)].push_back({page, rs->Field(c[1]).toBool(), rs->Field(c[2]).toSingle(),
-                                               rs->Field(c[3]).toSingle(), rs->Field(c[4]).toSingle(),
-                                               rs->Field(c[5]).toSingle()});
-        }
+    for (const std::vector<rt::Variant>& r : lines) {
+        const int16_t page = r[0].toInteger();
+        if (!inGrid(page)) continue;
+        out.lines[size_t(page)].push_back(
+            {page, r[1].toBool(), r[2].toSingle(), r[3].toSingle(), r[4].toSingle(), r[5].toSingle()});
     }
-    rs->Close();
-
-    rs = db.OpenRecordset(QString::fromUtf8(tables.labels));
-    c.clear();
-    for (const QString& f : kLabelFields) c.push_back(rs->FieldIndex(f));
-    if (!(rs->BOF() && rs->EOF_())) {
-        for (rs->MoveFirst(); !rs->EOF_(); rs->MoveNext()) {
-            const int16_t page = rs->Field(c[0]).toInteger();
-            if (!inGrid(page)) continue;
-            out.labels[size_t(page)].push_back({page, rs->Field(c[1]).toSingle(), rs->Field(c[2]).toSingle(),
-                                                rs->Field(c[3]).toSingle(), rs->Field(c[4]).toSingle(),
-                                                rs->Field(c[5]).toStringOrEmpty(), rs->Field(c[6]).toStringOrEmpty(),
-                                                rs->Field(c[7]).toStringOrEmpty()});
-        }
+    for (const std::vector<rt::Variant>& r : labels) {
+        const int16_t page = r[0].toInteger();
+        if (!inGrid(page)) continue;
+        out.labels[size_t(page)].push_back({page, r[1].toSingle(), r[2].toSingle(), r[3].toSingle(), r[4].toSingle(),
+                                            r[5].toStringOrEmpty(), r[6].toStringOrEmpty(), r[7].toStringOrEmpty()});
     }
-    rs->Close();
     return out;
 }
 
@@ -137,21 +142,32 @@ TileRows ReadBack(dao::Database& db, const WorkTables& tables, int16_t count)
 void PrintDiagram(ReportContext& ctx, DiagramKind kind, int16_t caseNo, DiagramExtents box, const WorkTables& tables,
                   const std::function<void(bool)>& caption)
 {
-    const QString lineTable = QString::fromUtf8(tables.lines), labelTable = QString::fromUtf8(tables.labels);
-    dao::WriteTransaction transaction(ctx.db);
-    ctx.db.ClearTable(lineTable);
-    ctx.db.ClearTable(labelTable);
     // A model without nodes has no diagram.
-    if (ctx.geometry.nodes.empty()) {
+    const bool drawn = !ctx.geometry.nodes.empty();
+    DiagramPoster p;
+    TileRows rows;
+    if (ctx.storesDiagramWork) {
+        const QString lineTable = QString::fromUtf8(tables.lines), labelTable = QString::fromUtf8(tables.labels);
+        dao::WriteTransaction transaction(ctx.db);
+        ctx.db.ClearTable(lineTable);
+        ctx.db.ClearTable(labelTable);
+        if (drawn) {
+            p = LayOutDiagram(ctx, kind, caseNo, box, PrintedDiagramPaper());
+            ctx.db.AppendRows(lineTable, kLineFields, LineRowsOf(p));
+            ctx.db.AppendRows(labelTable, kLabelFields, LabelRowsOf(ctx, p, tables.bottomClearance));
+        }
         transaction.Commit();
-        return;
+        if (!drawn) return;
+        rows = ByTile(ReadRows(ctx.db, tables.lines, kLineFields), ReadRows(ctx.db, tables.labels, kLabelFields),
+                      p.grid.count);
+    } else {
+        // A file that may not be written: the rows the tables would hold,
+        // read as they would be read back.
+        if (!drawn) return;
+        p = LayOutDiagram(ctx, kind, caseNo, box, PrintedDiagramPaper());
+        rows = ByTile(LineRowsOf(p), LabelRowsOf(ctx, p, tables.bottomClearance), p.grid.count);
     }
-    const DiagramPoster p = LayOutDiagram(ctx, kind, caseNo, box, PrintedDiagramPaper());
-    ctx.db.AppendRows(lineTable, kLineFields, LineRowsOf(p));
-    ctx.db.AppendRows(labelTable, kLabelFields, LabelRowsOf(ctx, p, tables.bottomClearance));
-    transaction.Commit();
 
-    const TileRows rows = ReadBack(ctx.db, tables, p.grid.count);
     preview::DocumentBuilder& doc = ctx.doc;
     const float s = p.placement.zoom;
     bool first = true;

@@ -116,7 +116,7 @@ DiagramPlacement LoadDiagramPlacement(ReportContext& ctx, const PlacementKey& ke
     }
     if (!std::isfinite(relative)) Fail();
     if (relative < kSmallestZoom) relative = 1;
-    if (!row) table.Add({key, kCentreMarker, kCentreMarker, relative});
+    if (!row && ctx.storesDiagramWork) table.Add({key, kCentreMarker, kCentreMarker, relative});
     const DiagramPlacement placement{offsetX * diagram::kTwipsPerMm, offsetY * diagram::kTwipsPerMm, relative * base};
     if (!std::isfinite(placement.zoom) || !std::isfinite(placement.offsetX) || !std::isfinite(placement.offsetY)) Fail();
     return placement;
@@ -150,6 +150,9 @@ void SaveDiagramPlacement(ReportContext& ctx, DiagramPlacement& placement, const
 {
     PlacementTable table(ctx.db);
     std::optional<PlacementRow> row = table.Find(key);
+    // Where nothing is stored, the row LoadDiagramPlacement would have added
+    // is centred all the same, and kept by no one.
+    if (!row && !ctx.storesDiagramWork) row = PlacementRow{key, kCentreMarker, kCentreMarker, -1};
     if (!row) Fail();
     if (row->xx == kCentreMarker) {
         placement.offsetX = (posterWidth - width) * placement.zoom * 0.5f;
@@ -159,7 +162,7 @@ void SaveDiagramPlacement(ReportContext& ctx, DiagramPlacement& placement, const
         placement.offsetY = (posterHeight - height) * placement.zoom * 0.5f;
         row->yy = placement.offsetY / diagram::kTwipsPerMm;
     }
-    table.Update(*row);
+    if (ctx.storesDiagramWork) table.Update(*row);
 }
 
 }  // namespace report

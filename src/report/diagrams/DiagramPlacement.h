@@ -95,7 +95,8 @@ struct TileGrid {
 };
 
 // The diagram's stored placement for a box of width x height plane units,
-// fitted to one page where the zoom asks for it, its row added when missing.
+// fitted to one page where the zoom asks for it, its row added when missing
+// (not where ctx.storesDiagramWork is false: the placement is the same).
 // A fit that cannot be computed (a box without extent) ends the build.
 DiagramPlacement LoadDiagramPlacement(ReportContext& ctx, const PlacementKey& key, float width, float height,
                                       const PaperSize& paper);
@@ -107,7 +108,9 @@ void ComputeFitZoom(float& tileWidth, float& tileHeight, float zoom, const Paper
 TileGrid CountTilePages(float width, float height, float tileWidth, float tileHeight);
 
 // Centres each offset whose row holds the marker on the poster of
-// posterWidth x posterHeight plane units and stores it in mm.
+// posterWidth x posterHeight plane units and stores it in mm; where
+// ctx.storesDiagramWork is false, a missing row counts as one added with the
+// markers and nothing is stored.
 void SaveDiagramPlacement(ReportContext& ctx, DiagramPlacement& placement, const PlacementKey& key,
                           float posterWidth, float posterHeight, float width, float height);
 

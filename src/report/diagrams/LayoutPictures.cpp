@@ -24,7 +24,8 @@ void DrawLayoutPicture(ReportContext& ctx, DiagramKind kind, int16_t caseNo, Dia
 {
     if (ctx.geometry.nodes.empty()) return;
     const PaperSize paper = PrintedDiagramPaper();
-    dao::WriteTransaction transaction(ctx.db);
+    // A placement fitted or centred is stored, unless the file may not be written.
+    dao::WriteTransaction transaction(ctx.storesDiagramWork ? &ctx.db : nullptr);
     const DiagramPoster p = LayOutDiagram(ctx, kind, caseNo, box, paper);
     transaction.Commit();
     ShowDiagramPlacement(ctx, p.placement);
