@@ -152,7 +152,7 @@ bool OfferBackupOfACrashedInputScreen()
     }
     // The edits stay; results computed before them no longer fit the model.
     resultsflag::StoreStale();
-    if (!QFile::remove(kBackupDatabase)) ShowDatabaseAccessMessage();
+    if (!RemoveDatabaseFile(kBackupDatabase)) ShowDatabaseAccessMessage();
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,6 +87,13 @@ bool IsWorkFileTemporaryName(const QString& name)
            files::IsTemporaryNameOf(name, kPrintDocumentFile) || files::IsTemporaryNameOf(name, kBackupDatabase);
 }
 
+// True when `name` is exactly one of the analysis's scratch files.
+bool IsAnalysisScratchName(const QString& name)
+{
+    return std::find(std::begin(kAnalysisScratchFiles), std::end(kAnalysisScratchFiles), name) !=
+           std::end(kAnalysisScratchFiles);
+}
+
 }  // namespace
 
 void RemoveLeftoverTemporaries()
@@ -98,13 +106,27 @@ void RemoveLeftoverTemporaries()
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
     for (const QString& name : folder.entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
-            IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name))
+            IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name) || IsAnalysisScratchName(name))
             QFile::remove(name);
 
     for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(kCompactDatabase + ending);
+    // The side files an input screen's backup was given (a cancel that met a
+    // held file in WAL mode makes them) outlive it where it is gone; one that
+    // is there is offered back next, and keeps its own, which may hold its
+    // last commit.
+    if (!QFileInfo(kBackupDatabase).isFile())
+        for (const QString& ending : kSideFileEndings) QFile::remove(kBackupDatabase + ending);
 
     // A print lives no longer than the program that runs it.
     if (QFileInfo(kPrintDocumentFile).isFile()) QFile::remove(kPrintDocumentFile);
+}
+
+bool RemoveDatabaseFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if ((file.exists() || file.isSymLink()) && !QFile::remove(path)) return false;
+    for (const QString& ending : kSideFileEndings) QFile::remove(path + ending);
+    return true;
 }
 
 namespace {

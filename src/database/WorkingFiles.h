@@ -21,6 +21,19 @@ inline const QString kPreviewInfoFile = QStringLiteral("pif");
 inline const QString kViewParameterFile = QStringLiteral("vpf");
 inline const QString kPrintDocumentFile = QStringLiteral("DocFile");
 
+// The analysis's scratch files, random-access files private to one run and
+// removed after it (a run that was killed leaves them): the band rows of
+// stiffness and loads, reduced in place; the assembled rows kept for the
+// reactions; each member's equivalent loads, then its end forces; each
+// node's loads, then its displacements; and a block of zeros per node.
+inline const QString kBandFile = QStringLiteral("sm");
+inline const QString kAssembledBandFile = QStringLiteral("si");
+inline const QString kMemberRecordFile = QStringLiteral("eq");
+inline const QString kNodeRecordFile = QStringLiteral("ka");
+inline const QString kNodeZeroFile = QStringLiteral("sk");
+inline const QString kAnalysisScratchFiles[] = {kAssembledBandFile, kNodeRecordFile, kMemberRecordFile, kBandFile,
+                                                kNodeZeroFile};
+
 // Beginnings of the names of temporary files made in the working folder: an
 // archive's database being opened, a new database being built (or one being
 // given the working database's page size), and the copy of the working
@@ -50,10 +63,17 @@ bool IsAccessDatabase(const QString& path);
 // a print, the safe writer's
 // temporary files of the files above, and of an input screen's backup being
 // written ("ZelkovaMT.mdb" with the mark, as files::TemporaryNameOf names
-// it). Every temporary name carries the mark files::kTemporaryTag; other
-// files, whatever their names, stay. A working folder that cannot be listed
-// is left as it is.
+// it), the analysis's scratch files, and the database engine's side files
+// of the backup where no backup is there to be offered back (one that is
+// keeps its own, which may hold its last commit). Every temporary name
+// carries the mark files::kTemporaryTag; other files, whatever their names,
+// stay. A working folder that cannot be listed is left as it is.
 void RemoveLeftoverTemporaries();
+
+// Removes the database file `path` with the database engine's side files of
+// its name (-journal, -wal, -shm), which would otherwise be read into a new
+// file of that name. False where the file itself stays.
+bool RemoveDatabaseFile(const QString& path);
 
 // What became of a step of a command on the working database.
 enum class WorkingFileOutcome {

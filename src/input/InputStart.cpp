@@ -19,7 +19,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <map>
@@ -369,8 +368,7 @@ bool SettleInputBackup(bool cancelled)
             ShowCancelRefused(outcome);
             return false;
         }
-    } else if ((QFileInfo::exists(kBackupDatabase) || QFileInfo(kBackupDatabase).isSymLink()) &&
-               !QFile::remove(kBackupDatabase)) {
+    } else if (!RemoveDatabaseFile(kBackupDatabase)) {
         ShowRegisterRefused();
         return false;
     }
