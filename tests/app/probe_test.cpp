@@ -515,12 +515,17 @@ TEST(StartUp, ABackupLeftByACrashOnAnInputScreenIsOfferedBack)
         d->Close();
     }
 
-    // A copy cut short while the screen was opening is of no use: it goes
-    // without a question.
+    // A copy cut short (the safe writer gives no copy its name before it is
+    // whole: a fault of the disk) can give nothing back: the start says so
+    // instead of asking, and it goes; the project keeps its edits.
     ASSERT_TRUE(testenv::WriteFile(backup, beforeEdit.left(beforeEdit.size() / 2)));
     const QString edited = testenv::FileHash(p.db());
     QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
-    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
+    EXPECT_EQ(Matching(out, QStringLiteral("message=")),
+              QStringList{QStringLiteral("message=exclamation|前回、入力画面の編集中にプログラムが終了しました。\\n"
+                                         "入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）が破損しているか読み込めないため、"
+                                         "編集前のデータに戻せません。\\n"
+                                         "工事データは、プログラムが終了したときの内容のままです。")});
     EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("編集途中"));
     EXPECT_EQ(testenv::FileHash(p.db()), edited);
     EXPECT_FALSE(QFileInfo::exists(backup));
