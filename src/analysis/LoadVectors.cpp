@@ -385,7 +385,7 @@ void WriteLoadBand(AnalysisState& run)
     const FrameModel& model = run.model;
     std::vector<double> row(static_cast<size_t>(model.RowWidth + 1), 0.0);
     BandFile sm;
-    sm.Open(QStringLiteral("sm"), model.RowWidth, true);
+    sm.Open(kBandFile, model.RowWidth, true);
     for (int e = 1; e <= model.nDof; ++e) {
         for (int c = 1; c <= model.nCase; ++c) row[static_cast<size_t>(model.HalfBand + c)] = LoadAt(run, e, c);
         sm.PutRow(e, row.data());
@@ -397,7 +397,7 @@ void WriteLoadBand(AnalysisState& run)
 void WriteEquivalentLoadRecords(const AnalysisState& run)
 {
     RecordFile eq;
-    eq.Open(QStringLiteral("eq"), kEqRecordLength, true);
+    eq.Open(kMemberRecordFile, kEqRecordLength, true);
     std::vector<double> rec(17 * 15);
     for (int m = 1; m <= run.model.nMember; ++m) {
         const CaseRecord& loads = run.loads.equivalentLoads[static_cast<size_t>(m)];
@@ -412,8 +412,8 @@ void WriteEquivalentLoadRecords(const AnalysisState& run)
 void WriteNodeLoadRecords(AnalysisState& run)
 {
     RecordFile ka, sk;
-    ka.Open(QStringLiteral("ka"), kNodeBlockLength, true);
-    sk.Open(QStringLiteral("sk"), kNodeBlockLength, false);
+    ka.Open(kNodeRecordFile, kNodeBlockLength, true);
+    sk.Open(kNodeZeroFile, kNodeBlockLength, false);
     std::vector<double> block(17 * 13), zero(17 * 13, 0.0);
     for (int j = 1; j <= run.model.nNode; ++j) {
         std::fill(block.begin(), block.end(), 0.0);

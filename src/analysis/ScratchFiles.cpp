@@ -191,8 +191,7 @@ void BandFile::PutRow(long equation, const double* row)
 
 void DeleteScratchFiles()
 {
-    for (const char* name : kScratchFiles) {
-        const QString n = QString::fromLatin1(name);
-        if (QFile::exists(n)) QFile::remove(n);
+    for (const QString& name : kAnalysisScratchFiles) {
+        if (QFile::exists(name)) QFile::remove(name);
     }
 }

@@ -12,11 +12,11 @@
 //              element (case k, component d) at 8·(k + 17·d).
 #pragma once
 
+#include "database/WorkingFiles.h"
+
 #include <QString>
 #include <memory>
 #include <vector>
-
-inline const char* const kScratchFiles[] = {"si", "ka", "eq", "sm", "sk"};
 
 constexpr int kEqRecordLength = 17 * 15 * 8;
 constexpr int kNodeBlockLength = 17 * 13 * 8;
@@ -77,5 +77,6 @@ private:
     std::vector<char> buffer_;
 };
 
-// Deletes "si", "ka", "eq", "sm", "sk" in the working folder where present.
+// Deletes "si", "ka", "eq", "sm", "sk" (kAnalysisScratchFiles) in the
+// working folder where present.
 void DeleteScratchFiles();

@@ -136,7 +136,7 @@ std::vector<char> EliminateBand(const AnalysisState& run, BandFile& sm)
     const FrameModel& model = run.model;
     const int HB = model.HalfBand, NC = model.nCase, nDof = model.nDof;
     BandFile si;
-    si.Open(QStringLiteral("si"), model.RowWidth, true);
+    si.Open(kAssembledBandFile, model.RowWidth, true);
     std::vector<char> fixed(static_cast<size_t>(nDof + 1), 0);
     for (int e = 1; e <= nDof; ++e) fixed[static_cast<size_t>(e)] = SupportValue(model, e) == 1.0;
     std::vector<double> diagonalBeforeElimination(static_cast<size_t>(nDof + 1), 0.0);
@@ -245,7 +245,7 @@ void WriteNodeDisplacements(AnalysisState& run)
 {
     const FrameModel& model = run.model;
     RecordFile ka;
-    ka.Open(QStringLiteral("ka"), kNodeBlockLength, false);
+    ka.Open(kNodeRecordFile, kNodeBlockLength, false);
     std::vector<double> block(17 * 13);
     for (int n = 1; n <= model.nNode; ++n) {
         std::fill(block.begin(), block.end(), 0.0);
@@ -266,7 +266,7 @@ void ComputeMemberEndForces(AnalysisState& run)
     std::vector<double>& X = run.results.displacements;
     run.results.memberEndForces.assign(static_cast<size_t>(model.nMember + 1), CaseRecord{});
     RecordFile eq;
-    eq.Open(QStringLiteral("eq"), kEqRecordLength, false);
+    eq.Open(kMemberRecordFile, kEqRecordLength, false);
     std::vector<double> rec(17 * 15);
     MemberStiffnessState st;
     run.Bar1(model.nMember, 0);
@@ -315,7 +315,7 @@ void ComputeReactions(AnalysisState& run)
     const int HB = model.HalfBand, NC = model.nCase, nDof = model.nDof;
     std::vector<double>& X = run.results.displacements;
     BandFile si;
-    si.Open(QStringLiteral("si"), model.RowWidth, false);
+    si.Open(kAssembledBandFile, model.RowWidth, false);
     std::vector<double> row(static_cast<size_t>(model.RowWidth + 1));
     std::vector<double> Ku(static_cast<size_t>(nDof + 1) * (NC + 1), 0.0), F(static_cast<size_t>(nDof + 1) * (NC + 1), 0.0);
     std::vector<double> acc(static_cast<size_t>(NC + 1));
@@ -358,7 +358,7 @@ void SolveFrameNumeric(AnalysisState& run)
     run.results.displacements.assign(static_cast<size_t>(model.nDof + 1) * (model.nCase + 1), 0.0);
     run.results.reactions.assign(static_cast<size_t>(model.nNode + 1) * (model.nCase + 1) * 7, 0.0);
     BandFile sm;
-    sm.Open(QStringLiteral("sm"), model.RowWidth, false);
+    sm.Open(kBandFile, model.RowWidth, false);
     AssembleStiffness(run, sm);
     const std::vector<char> skipped = EliminateBand(run, sm);
     BackSubstitute(run, sm, skipped);

@@ -117,6 +117,19 @@ bool OfferToOpenHeldDatabaseAgain()
     return Program().MsgResult == ui::Answer::Yes;
 }
 
+// The copy a crashed input screen left, which the engine finds damaged or
+// cannot read: it can give nothing back. The user is told so, the project
+// keeps the edits it held when the program stopped (its results stale), and
+// the copy goes.
+void DropDamagedBackup()
+{
+    ShowStoppingMessage(QStringLiteral("前回、入力画面の編集中にプログラムが終了しました。\r\n") +
+                        DamagedInputCopyMessage(QStringLiteral("編集前のデータに戻せません"),
+                                                QStringLiteral("工事データは、プログラムが終了したときの内容のままです。")));
+    resultsflag::StoreStale();
+    if (!RemoveDatabaseFile(kBackupDatabase)) ShowDatabaseAccessMessage();
+}
+
 // The copy an input screen keeps of the database, left behind when the
 // program ended while the screen was open: the user decides whether it comes
 // back. False where the user chose to end the program rather than wait for
@@ -124,10 +137,15 @@ bool OfferToOpenHeldDatabaseAgain()
 bool OfferBackupOfACrashedInputScreen()
 {
     if (!QFileInfo(kBackupDatabase).isFile()) return true;
-    // A copy cut short (the program ended while the screen was opening) can
-    // give nothing back, and the database was not edited yet.
+    // Only a copy the engine's integrity check finds sound is offered.
+    if (!IsSoundDatabase(kBackupDatabase)) {
+        DropDamagedBackup();
+        return true;
+    }
+    // A sound database without the model's tables holds no project to give
+    // back.
     if (!IsProjectDatabase(kBackupDatabase)) {
-        QFile::remove(kBackupDatabase);
+        RemoveDatabaseFile(kBackupDatabase);
         return true;
     }
     ui::Beep();
@@ -140,8 +158,9 @@ bool OfferBackupOfACrashedInputScreen()
         // and the next start asks again.
         const QString cannot = QStringLiteral("編集前のデータに戻せません。\r\n次回の起動時にもう一度確認します");
         for (;;) {
-            switch (WriteIntoWorkingDatabase(kBackupDatabase)) {
+            switch (WriteIntoWorkingDatabase(kBackupDatabase, SourceCheck::Integrity)) {
             case WorkingFileOutcome::Done: return true;
+            case WorkingFileOutcome::Damaged: DropDamagedBackup(); return true;
             case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); return true;
             case WorkingFileOutcome::Failed: ShowWorkingFolderWriteMessage(cannot); return true;
             case WorkingFileOutcome::InUse:
@@ -152,7 +171,7 @@ bool OfferBackupOfACrashedInputScreen()
     }
     // The edits stay; results computed before them no longer fit the model.
     resultsflag::StoreStale();
-    if (!QFile::remove(kBackupDatabase)) ShowDatabaseAccessMessage();
+    if (!RemoveDatabaseFile(kBackupDatabase)) ShowDatabaseAccessMessage();
     return true;
 }
 

@@ -19,18 +19,12 @@ void ShowDatabaseAccessMessage()
                            ui::Icon::Exclamation, AppTitle);
 }
 
-namespace {
-
-// A message about the project database that stops a command: its beep, the
-// exclamation icon, OK; no hourglass stays over it.
 void ShowStoppingMessage(const QString& text)
 {
     forms::EndBusyPointers();
     ui::Beep();
     Program().MsgResult = ui::MsgBox(text, ui::Icon::Exclamation, AppTitle);
 }
-
-}  // namespace
 
 QString DatabaseInUseMessage(const QString& cannot, const QString& then)
 {
@@ -57,6 +51,17 @@ QString WorkingFolderWriteMessage(const QString& cannot)
 }
 
 void ShowWorkingFolderWriteMessage(const QString& cannot) { ShowStoppingMessage(WorkingFolderWriteMessage(cannot)); }
+
+QString DamagedInputCopyMessage(const QString& cannot, const QString& then)
+{
+    return QStringLiteral("入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）が破損しているか読み込めないため、%1。\r\n%2")
+        .arg(cannot, then);
+}
+
+void ShowDamagedInputCopyMessage(const QString& cannot, const QString& then)
+{
+    ShowStoppingMessage(DamagedInputCopyMessage(cannot, then));
+}
 
 void ShowDamagedDatabaseMessage()
 {

@@ -36,5 +36,18 @@ QString WorkingFolderWriteMessage(const QString& cannot);
 // That text with its beep, exclamation icon, OK; no hourglass stays over it.
 void ShowWorkingFolderWriteMessage(const QString& cannot);
 
+// The text that says the copy an input screen took of the project database
+// when it opened ("ZelkovaMT.mdb") is damaged or cannot be read, so that
+// `cannot`, and then `then`: what stays, what the user may do. It never
+// advises [クリア], which would erase the project the copy cannot replace.
+QString DamagedInputCopyMessage(const QString& cannot, const QString& then);
+// That text with its beep, exclamation icon, OK; no hourglass stays over it.
+void ShowDamagedInputCopyMessage(const QString& cannot, const QString& then);
+
+// A message about the project database that stops a command: its beep, the
+// exclamation icon, OK; no hourglass stays over it. The messages above show
+// through it.
+void ShowStoppingMessage(const QString& text);
+
 // The main menu's message for a partly damaged database, with its beep.
 void ShowDamagedDatabaseMessage();

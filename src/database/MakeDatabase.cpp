@@ -111,6 +111,7 @@ void CreatePass()
         case WorkingFileOutcome::InUse: rt::Raise(rt::ErrDatabaseInUse, dao::InUseText(kWorkingDatabase));
         case WorkingFileOutcome::ReadOnly: rt::Raise(rt::ErrDatabaseReadOnly, dao::ReadOnlyText(kWorkingDatabase));
         case WorkingFileOutcome::Failed:
+        case WorkingFileOutcome::Damaged:
             rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を書き換えられません。").arg(kWorkingDatabase));
         }
     } catch (...) {

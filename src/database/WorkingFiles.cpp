@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -86,6 +87,13 @@ bool IsWorkFileTemporaryName(const QString& name)
            files::IsTemporaryNameOf(name, kPrintDocumentFile) || files::IsTemporaryNameOf(name, kBackupDatabase);
 }
 
+// True when `name` is exactly one of the analysis's scratch files.
+bool IsAnalysisScratchName(const QString& name)
+{
+    return std::find(std::begin(kAnalysisScratchFiles), std::end(kAnalysisScratchFiles), name) !=
+           std::end(kAnalysisScratchFiles);
+}
+
 }  // namespace
 
 void RemoveLeftoverTemporaries()
@@ -98,13 +106,27 @@ void RemoveLeftoverTemporaries()
     const QDir::Filters kinds = QDir::Files | QDir::Hidden | QDir::System;
     for (const QString& name : folder.entryList(kinds))
         if (IsOwnTemporaryName(name, kOpeningPrefix) || IsOwnTemporaryName(name, kBuildingPrefix) ||
-            IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name))
+            IsOwnTemporaryName(name, kSavingPrefix) || IsWorkFileTemporaryName(name) || IsAnalysisScratchName(name))
             QFile::remove(name);
 
     for (const QString& ending : QStringList{QString()} + kSideFileEndings) QFile::remove(kCompactDatabase + ending);
+    // The side files an input screen's backup was given (a cancel that met a
+    // held file in WAL mode makes them) outlive it where it is gone; one that
+    // is there is offered back next, and keeps its own, which may hold its
+    // last commit.
+    if (!QFileInfo(kBackupDatabase).isFile())
+        for (const QString& ending : kSideFileEndings) QFile::remove(kBackupDatabase + ending);
 
     // A print lives no longer than the program that runs it.
     if (QFileInfo(kPrintDocumentFile).isFile()) QFile::remove(kPrintDocumentFile);
+}
+
+bool RemoveDatabaseFile(const QString& path)
+{
+    const QFileInfo file(path);
+    if ((file.exists() || file.isSymLink()) && !QFile::remove(path)) return false;
+    for (const QString& ending : kSideFileEndings) QFile::remove(path + ending);
+    return true;
 }
 
 namespace {
@@ -265,16 +287,19 @@ bool ReplaceWholeWorkingFile(const QString& source)
 
 // The database `source` as WriteIntoWorkingDatabase writes it: in the
 // rollback journal's mode, so that the working file keeps its own (the
-// engine marks a file it writes in WAL mode as such). Null when it cannot
-// be opened so.
-sqlite3* OpenSource(const QString& source)
+// engine marks a file it writes in WAL mode as such); a commit that lies in
+// its -wal is read into it first. Null when it cannot be opened so, the
+// engine's answer then in `failure`.
+sqlite3* OpenSource(const QString& source, int* failure)
 {
     sqlite3* db = OpenConnection(source);
+    *failure = SQLITE_CANTOPEN;
     if (!db) return nullptr;
     bool wal = false;
-    bool ok = ReadWalMode(db, &wal) == SQLITE_OK;
-    if (ok && wal) ok = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr) == SQLITE_OK;
-    if (!ok) {
+    *failure = ReadWalMode(db, &wal);
+    if (*failure == SQLITE_OK && wal)
+        *failure = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    if (*failure != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
@@ -379,12 +404,13 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
     return rc;
 }
 
-// Whether the database of `db` checks sound by the engine's integrity
-// check, read in the transaction in force; the engine's answer.
-int CheckIntegrity(sqlite3* db, bool* sound)
+// Whether the database `schema` of `db` checks sound by the engine's
+// integrity check, read in the transaction in force; the engine's answer.
+int CheckIntegrity(sqlite3* db, bool* sound, const char* schema = "main")
 {
     sqlite3_stmt* st = nullptr;
-    int rc = sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr);
+    const QByteArray sql = QByteArray("PRAGMA \"") + schema + "\".integrity_check";
+    int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
         if (rc == SQLITE_ROW) {
@@ -430,6 +456,36 @@ int MarkRollbackMode(sqlite3* db)
                                SQLITE_DESERIALIZE_RESIZEABLE | SQLITE_DESERIALIZE_FREEONCLOSE);
 }
 
+// Begins a read transaction of `db` (BeginRead) and checks its database with
+// the engine's integrity check in it; the transaction stays open, so that
+// what is read next is what was checked, until EndRead. The engine's
+// answer, SQLITE_CORRUPT where the database is not sound; on anything but
+// SQLITE_OK no transaction is left open.
+int BeginCheckedRead(sqlite3* db)
+{
+    int rc = BeginRead(db);
+    bool sound = false;
+    if (rc == SQLITE_OK) rc = CheckIntegrity(db, &sound);
+    if (rc == SQLITE_OK && !sound) rc = SQLITE_CORRUPT;
+    if (rc != SQLITE_OK) EndRead(db);
+    return rc;
+}
+
+// What a copy to be written in that could not be checked sound comes to:
+// held by another program, in use; damaged, not a database or unreadable,
+// damaged; anything else, failed.
+WorkingFileOutcome SourceOutcomeOf(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_CANTOPEN:
+    case SQLITE_IOERR:
+    case SQLITE_PERM: return WorkingFileOutcome::Damaged;
+    default: return IsHeld(rc) ? WorkingFileOutcome::InUse : WorkingFileOutcome::Failed;
+    }
+}
+
 ArchiveRead ArchiveReadOf(int rc)
 {
     const int primary = rc & 0xFF;
@@ -464,6 +520,16 @@ ArchiveRead ReadThroughMemoryCopy(sqlite3* working, bool compact, QByteArray* by
 }
 
 }  // namespace
+
+bool IsSoundDatabase(const QString& path)
+{
+    if (!QFileInfo(path).isFile()) return false;
+    sqlite3* db = OpenConnection(path);
+    const bool sound = db && BeginCheckedRead(db) == SQLITE_OK;
+    if (sound) EndRead(db);
+    sqlite3_close(db);
+    return sound;
+}
 
 std::function<void()> SetAtCommittedRead(std::function<void()> step)
 {
@@ -519,10 +585,17 @@ ArchiveRead ReadWorkingDatabaseForArchive(CopyForm form, QByteArray* bytes)
     return outcome;
 }
 
-WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
+WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source, SourceCheck check)
 {
-    sqlite3* from = OpenSource(source);
-    if (!from) return WorkingFileOutcome::Failed;
+    const bool checked = check == SourceCheck::Integrity;
+    int failure = SQLITE_OK;
+    sqlite3* from = OpenSource(source, &failure);
+    if (!from) return checked ? SourceOutcomeOf(failure) : WorkingFileOutcome::Failed;
+    // The source is checked in the read transaction that then copies it.
+    if (checked && (failure = BeginCheckedRead(from)) != SQLITE_OK) {
+        sqlite3_close(from);
+        return SourceOutcomeOf(failure);
+    }
     // A link to nothing counts as missing.
     if (!QFileInfo(kWorkingDatabase).exists()) {
         sqlite3_close(from);
@@ -534,6 +607,7 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
         return WorkingFileOutcome::Failed;
     }
     int rc = CopyPages(working, from, true);
+    if (checked) EndRead(from);
     QString resized;
     qint64 workingPageSize = 0, sourcePageSize = 0;
     // A file in WAL mode takes pages of its own size only: the source is
@@ -549,13 +623,21 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source)
                           nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = CopyCompacted(from, resized);
         if (sqlite3* copy = rc == SQLITE_OK ? OpenConnection(resized) : nullptr) {
-            rc = CopyPages(working, copy, true);
+            // The rebuilt copy is what is written: it is checked, in the
+            // read that copies it.
+            if (checked && (failure = BeginCheckedRead(copy)) != SQLITE_OK) {
+                rc = failure;
+            } else {
+                rc = CopyPages(working, copy, true);
+                if (checked) EndRead(copy);
+            }
             sqlite3_close(copy);
         }
     }
     sqlite3_close(working);
     sqlite3_close(from);
     if (!resized.isEmpty()) RemoveWithSideFiles(resized);
+    if (failure != SQLITE_OK) return SourceOutcomeOf(failure);
     const int primary = rc & 0xFF;
     if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
         return ReplaceWholeWorkingFile(source) ? WorkingFileOutcome::Done : WorkingFileOutcome::Failed;
@@ -609,10 +691,22 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
         // super-journal across the two files.
         const QString copy = QStringLiteral("file:%1?mode=ro")
                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(source, QByteArrayLiteral("/"))));
-        db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(copy)});
+        try {
+            db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(copy)});
+        } catch (const rt::Error& e) {
+            // A copy the engine cannot read as a database gives nothing
+            // back, in part or whole.
+            db->Close();
+            return e.number() == rt::ErrDatabaseInUse ? WorkingFileOutcome::InUse : WorkingFileOutcome::Damaged;
+        }
         try {
             dao::WriteTransaction write(*db);
-            bool same = true;
+            // The copy is checked in the transaction that reads the tables
+            // from it: what is checked is what is written back.
+            bool sound = false;
+            const int checked = CheckIntegrity(db->Handle(), &sound, "copy");
+            if (checked != SQLITE_OK || !sound) outcome = SourceOutcomeOf(checked == SQLITE_OK ? SQLITE_CORRUPT : checked);
+            bool same = checked == SQLITE_OK && sound;
             for (const QString& table : tables) {
                 const QStringList columns = ColumnsOf(*db, QStringLiteral("main"), table);
                 same = same && !columns.isEmpty() && columns == ColumnsOf(*db, QStringLiteral("copy"), table);

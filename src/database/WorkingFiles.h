@@ -21,6 +21,19 @@ inline const QString kPreviewInfoFile = QStringLiteral("pif");
 inline const QString kViewParameterFile = QStringLiteral("vpf");
 inline const QString kPrintDocumentFile = QStringLiteral("DocFile");
 
+// The analysis's scratch files, random-access files private to one run and
+// removed after it (a run that was killed leaves them): the band rows of
+// stiffness and loads, reduced in place; the assembled rows kept for the
+// reactions; each member's equivalent loads, then its end forces; each
+// node's loads, then its displacements; and a block of zeros per node.
+inline const QString kBandFile = QStringLiteral("sm");
+inline const QString kAssembledBandFile = QStringLiteral("si");
+inline const QString kMemberRecordFile = QStringLiteral("eq");
+inline const QString kNodeRecordFile = QStringLiteral("ka");
+inline const QString kNodeZeroFile = QStringLiteral("sk");
+inline const QString kAnalysisScratchFiles[] = {kAssembledBandFile, kNodeRecordFile, kMemberRecordFile, kBandFile,
+                                                kNodeZeroFile};
+
 // Beginnings of the names of temporary files made in the working folder: an
 // archive's database being opened, a new database being built (or one being
 // given the working database's page size), and the copy of the working
@@ -38,6 +51,11 @@ QString UnusedTemporaryName(const QString& prefix);
 // True when `path` is a sound database of ours (its structure checks out)
 // that holds every table of the model input: a project.
 bool IsProjectDatabase(const QString& path);
+// True when the file `path` is a database the engine can read, and its
+// integrity check (not the quick one: an index that no longer matches its
+// table fails it too) finds it sound. A journal a crashed writer left is
+// rolled back first, and a commit in its -wal is read with it.
+bool IsSoundDatabase(const QString& path);
 // True when the file `path` begins as a Microsoft Access database does, of
 // the Jet or the ACE engine: a format the program cannot read.
 bool IsAccessDatabase(const QString& path);
@@ -50,10 +68,17 @@ bool IsAccessDatabase(const QString& path);
 // a print, the safe writer's
 // temporary files of the files above, and of an input screen's backup being
 // written ("ZelkovaMT.mdb" with the mark, as files::TemporaryNameOf names
-// it). Every temporary name carries the mark files::kTemporaryTag; other
-// files, whatever their names, stay. A working folder that cannot be listed
-// is left as it is.
+// it), the analysis's scratch files, and the database engine's side files
+// of the backup where no backup is there to be offered back (one that is
+// keeps its own, which may hold its last commit). Every temporary name
+// carries the mark files::kTemporaryTag; other files, whatever their names,
+// stay. A working folder that cannot be listed is left as it is.
 void RemoveLeftoverTemporaries();
+
+// Removes the database file `path` with the database engine's side files of
+// its name (-journal, -wal, -shm), which would otherwise be read into a new
+// file of that name. False where the file itself stays.
+bool RemoveDatabaseFile(const QString& path);
 
 // What became of a step of a command on the working database.
 enum class WorkingFileOutcome {
@@ -63,6 +88,8 @@ enum class WorkingFileOutcome {
     ReadOnly,  // the file may be read but not written (its permissions, a
                // read-only mount): a step that must write it changed nothing
     Failed,    // no database to read, or the step could not be completed
+    Damaged,   // the copy to be written in fails the engine's integrity check,
+               // or cannot be read as a database at all: nothing was written
 };
 
 // Writes `target` as a copy of "Zelkova.mdb", read in one transaction of the
@@ -105,6 +132,15 @@ enum class ArchiveRead {
 // is written, and none is synced.
 ArchiveRead ReadWorkingDatabaseForArchive(CopyForm form, QByteArray* bytes);
 
+// How far a write into the working database trusts the database it writes.
+enum class SourceCheck {
+    Trusted,    // built or checked by the program just before
+    Integrity,  // a copy kept while the program ran (an input screen's): it
+                // is written only where the engine's integrity check finds
+                // it sound, checked in the same read that copies it, so that
+                // what is checked is what is written; otherwise Damaged
+};
+
 // Writes the whole database `source` (a file of the program's own, which
 // this may change: its journal mode, its page size) into "Zelkova.mdb",
 // page for page, through the database engine in one transaction of the
@@ -117,8 +153,10 @@ ArchiveRead ReadWorkingDatabaseForArchive(CopyForm form, QByteArray* bytes);
 // (InUse). A working file that is missing, or that the engine cannot read
 // as a database at all, is replaced whole by `source` in one rename instead
 // (no program can have it open as a database). On Done `source` is gone;
-// otherwise it is as it was, and so is "Zelkova.mdb".
-WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
+// otherwise it is as it was, and so is "Zelkova.mdb". With
+// SourceCheck::Integrity a source that fails the check, or cannot be read,
+// is Damaged, and nothing is written.
+WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source, SourceCheck check = SourceCheck::Trusted);
 
 // Writes back into "Zelkova.mdb" the tables `tables` as the database `source`
 // holds them (a copy of the working file taken before they were written, its
@@ -126,10 +164,12 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source);
 // the working file through the database engine, and nothing else. `source`
 // is only read (attached read-only, so that the commit is the working
 // file's alone, through its own journal). Waits for
-// a held file as every statement does: InUse when the wait runs out. Failed,
-// with the file as it was, where a table is not in both files with the same
-// columns, or anything else fails. On Done `source` is gone; otherwise it is
-// as it was.
+// a held file as every statement does: InUse when the wait runs out.
+// Damaged, with the file as it was, where `source` cannot be read as a
+// database or fails the engine's integrity check, made in the transaction
+// that reads the tables from it. Failed, with the file as it was, where a
+// table is not in both files with the same columns, or anything else fails.
+// On Done `source` is gone with its side files; otherwise it is as it was.
 WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables);
 
 // Compacts "Zelkova.mdb" in place, through the database engine, in one

@@ -19,7 +19,6 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 
 #include <map>
@@ -113,7 +112,10 @@ WorkingFileOutcome RestoreInputBackup()
         // The write-back is the program's own, not the screen's.
         const dao::WritesNotRecorded writingBack;
         if (written) restored = WriteTablesIntoWorkingDatabase(kBackupDatabase, *written);
-        if (restored == WorkingFileOutcome::Failed) restored = WriteIntoWorkingDatabase(kBackupDatabase);
+        // The whole copy, where the tables cannot be written back alone;
+        // never a copy the engine finds damaged (Damaged, from either).
+        if (restored == WorkingFileOutcome::Failed)
+            restored = WriteIntoWorkingDatabase(kBackupDatabase, SourceCheck::Integrity);
     }
     if (restored != WorkingFileOutcome::Done) return restored;
     dao::StopRecordingWrites();
@@ -122,13 +124,17 @@ WorkingFileOutcome RestoreInputBackup()
 }
 
 // A cancel that could not put the copy back: the screen stays open with its
-// edits, and the message says why and that they are still there.
+// edits, and the message says why and that they are still there. A copy that
+// is damaged will not come right by trying again: [登録] keeps the edits.
 void ShowCancelRefused(WorkingFileOutcome outcome)
 {
     const QString cannot = QStringLiteral("編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています");
     switch (outcome) {
     case WorkingFileOutcome::InUse: ShowDatabaseInUseMessage(cannot); break;
     case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); break;
+    case WorkingFileOutcome::Damaged:
+        ShowDamagedInputCopyMessage(cannot, QStringLiteral("[登録]ボタンをクリックすると、入力した内容をそのまま使います。"));
+        break;
     default: ShowWorkingFolderWriteMessage(cannot); break;
     }
 }
@@ -369,8 +375,7 @@ bool SettleInputBackup(bool cancelled)
             ShowCancelRefused(outcome);
             return false;
         }
-    } else if ((QFileInfo::exists(kBackupDatabase) || QFileInfo(kBackupDatabase).isSymLink()) &&
-               !QFile::remove(kBackupDatabase)) {
+    } else if (!RemoveDatabaseFile(kBackupDatabase)) {
         ShowRegisterRefused();
         return false;
     }

@@ -1,5 +1,6 @@
 // Start-up, the main menu and its dispatcher, checked from outside through
 // zelkova-probe in folders prepared by the test.
+#include "common/AnotherProgram.h"
 #include "common/Environment.h"
 #include "common/TestEnv.h"
 #include "core/MakeDatabase.h"
@@ -317,6 +318,41 @@ TEST(StartUp, TemporaryFilesLeftByACrashAreRemoved)
     EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
 }
 
+// A killed analysis leaves its scratch files, and a cancel that met a held
+// file in WAL mode the side files of the screen's copy, which outlive the
+// copy: the start removes them by their exact names, and nothing whose name
+// only looks alike. A copy a crash left keeps its side files until it is
+// offered back, so that a commit in its -wal comes back with it.
+TEST(StartUp, ScratchFilesAndTheSideFilesOfACopyThatIsGoneAreRemoved)
+{
+    ProjectFolder p(QStringLiteral("scratch"));
+    const QStringList left{"si", "ka", "eq", "sm", "sk", "ZelkovaMT.mdb-journal", "ZelkovaMT.mdb-wal", "ZelkovaMT.mdb-shm"};
+    const QStringList others{"sm.txt", "smx", "SM", "xsk", "si.bak", "eq~", "ka\n", "sk.~zelkova-tmp",
+                             "ZelkovaMT.mdb-wal.bak", "ZelkovaMT.mdb-walx", "ZelkovaMT-wal"};
+    for (const QString& name : left + others) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
+    QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
+    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
+    QStringList expected = others + QStringList{QStringLiteral("Zelkova.mdb")};
+    expected.sort();
+    EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
+
+    // A copy whose last commit lies in its -wal: another program wrote it
+    // there and was killed.
+    const QString backup = p.dir() + QStringLiteral("/ZelkovaMT.mdb");
+    ASSERT_TRUE(QFile::copy(p.db(), backup));
+    {
+        testenv::AnotherProgram other(backup, testenv::AnotherProgram::Hold::Wal);
+        ASSERT_TRUE(other.Holding());
+        other.Kill();
+    }
+    ASSERT_TRUE(QFileInfo::exists(backup + QStringLiteral("-wal")));
+    for (const QString& name : left.mid(0, 5)) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
+    out = RunProbe(p.dir(), {QStringLiteral("answer:yes"), QStringLiteral("dump")});
+    EXPECT_EQ(Matching(out, QStringLiteral("message=")).size(), 1) << out.join('\n').toStdString();
+    EXPECT_EQ(testenv::AnotherProgramsRows(p.db()), QStringLiteral("committed in the wal"));
+    EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
+}
+
 // A working folder that can be written but not read (mode 0300) cannot be
 // claimed, so another copy may be working there unseen: the start removes
 // none of its files, the fixed names of the work files included. The start's
@@ -479,12 +515,17 @@ TEST(StartUp, ABackupLeftByACrashOnAnInputScreenIsOfferedBack)
         d->Close();
     }
 
-    // A copy cut short while the screen was opening is of no use: it goes
-    // without a question.
+    // A copy cut short (the safe writer gives no copy its name before it is
+    // whole: a fault of the disk) can give nothing back: the start says so
+    // instead of asking, and it goes; the project keeps its edits.
     ASSERT_TRUE(testenv::WriteFile(backup, beforeEdit.left(beforeEdit.size() / 2)));
     const QString edited = testenv::FileHash(p.db());
     QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
-    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
+    EXPECT_EQ(Matching(out, QStringLiteral("message=")),
+              QStringList{QStringLiteral("message=exclamation|前回、入力画面の編集中にプログラムが終了しました。\\n"
+                                         "入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）が破損しているか読み込めないため、"
+                                         "編集前のデータに戻せません。\\n"
+                                         "工事データは、プログラムが終了したときの内容のままです。")});
     EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("編集途中"));
     EXPECT_EQ(testenv::FileHash(p.db()), edited);
     EXPECT_FALSE(QFileInfo::exists(backup));

@@ -77,19 +77,6 @@ const QString kSaveDamaged = QStringLiteral(
     "現在の工事データのデータベース（Zelkova.mdb）の一部が破損しています。\r\n"
     "保存先のファイルは書き換えていません。");
 
-// Overwrites the first page of the table `table` of the database `path`
-// with bytes that mean nothing, as a failing disk leaves a page.
-void DamagePageOf(const QString& path, const QString& table)
-{
-    const qint64 page = ReadOne(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)).toLongLong();
-    const qint64 size = ReadOne(path, QStringLiteral("PRAGMA page_size")).toLongLong();
-    ASSERT_GT(page, 1);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.seek((page - 1) * size));
-    ASSERT_EQ(file.write(QByteArray(int(size), '\xa5')), size);
-}
-
 // Another tool's table whose column that tool computes by a function of its
 // own, which the program's engine lacks: the file is sound, but the engine
 // cannot rebuild it.
@@ -132,7 +119,7 @@ TEST(SavedDatabase, ADamagedProjectIsNotArchived)
         const QByteArray saved = testenv::ReadFile(archive);
         const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
         if (freePages) AddFreePages();   // the save compacted the file
-        DamagePageOf(kWorkingDatabase, QStringLiteral("節点座標1"));
+        ASSERT_TRUE(rawdb::DamagePageOf(kWorkingDatabase, QStringLiteral("節点座標1")));
         const QString project = testenv::FileHash(kWorkingDatabase);
 
         EXPECT_EQ(Save(archive), QStringList{kSaveDamaged});

@@ -2,6 +2,7 @@
 // database layer, so that tests see what is really stored.
 #pragma once
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <map>
@@ -126,6 +127,20 @@ inline QString ReadOne(const QString& path, const QString& sql)
     }
     sqlite3_close(db);
     return value;
+}
+
+// Overwrites the first page of the table `table` of the database `path` (the
+// root of its b-tree) with bytes that mean nothing, as a failing disk leaves
+// a page: the file still copies page by page, but fails the engine's
+// integrity check. False where it could not.
+inline bool DamagePageOf(const QString& path, const QString& table)
+{
+    const qint64 page =
+        ReadOne(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(table)).toLongLong();
+    const qint64 size = ReadOne(path, QStringLiteral("PRAGMA page_size")).toLongLong();
+    QFile file(path);
+    return page > 1 && size > 0 && file.open(QIODevice::ReadWrite) && file.seek((page - 1) * size) &&
+           file.write(QByteArray(int(size), '\xa5')) == size;
 }
 
 }  // namespace rawdb

@@ -1,0 +1,251 @@
+// The copy an input screen takes of the project when it opens
+// ("ZelkovaMT.mdb"), found damaged or unreadable: nothing of it goes into
+// the project. The cancel keeps its screen and says so, 登録 then keeps the
+// edits and removes the copy; the start names a crash's damaged copy and
+// removes it, the project kept as the program left it.
+#include "app/Main.h"
+#include "app/MainMenuCommands.h"
+#include "app/WindowRegistry.h"
+#include "app/frmMainmenu.h"
+#include "common/ReportProject.h"
+#include "common/TestEnv.h"
+#include "core/ProgramState.h"
+#include "database/RawSqlite.h"
+#include "database/StoredResultsFlag.h"
+#include "database/WorkingFiles.h"
+#include "input/InputScreen.h"
+#include "input/ListScreen.h"
+#include "loads/LoadCombinationWindow.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+
+using rawdb::ReadOne;
+
+namespace {
+
+// What the cancel says of a copy it cannot take, as the user reads it.
+const QString kCancelRefused = QStringLiteral(
+    "message=exclamation|入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）が破損しているか読み込めないため、"
+    "編集前のデータに戻せません。\r\n"
+    "入力した内容はこの画面に残っています。\r\n"
+    "[登録]ボタンをクリックすると、入力した内容をそのまま使います。");
+
+// What the start says of the copy a crash left that it cannot take.
+const QString kStartRefused = QStringLiteral(
+    "message=exclamation|前回、入力画面の編集中にプログラムが終了しました。\r\n"
+    "入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）が破損しているか読み込めないため、"
+    "編集前のデータに戻せません。\r\n"
+    "工事データは、プログラムが終了したときの内容のままです。");
+
+// The ways a copy is spoilt.
+enum class Spoilt {
+    Page,           // one page of a table the screen wrote holds bytes that mean nothing, as a failing disk
+                    // leaves it: the file still copies page by page, but fails the integrity check
+    NotADatabase,   // bytes that are no database at all
+};
+
+// Spoils the copy `path`, in the table `table` where a page is spoilt.
+void Spoil(const QString& path, Spoilt how, const QString& table)
+{
+    if (how == Spoilt::Page) {
+        ASSERT_TRUE(rawdb::DamagePageOf(path, table));
+    } else {
+        ASSERT_TRUE(testenv::WriteFile(path, QByteArray(3 * 4096, '\x5a')));
+    }
+    ASSERT_NE(ReadOne(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// The copy's files in the working folder: the copy and the engine's side
+// files of its name.
+QStringList CopyFiles()
+{
+    QStringList files;
+    for (const QString& name : testenv::FilesIn())
+        if (name.startsWith(kBackupDatabase)) files << name;
+    return files;
+}
+
+// The working file as the engine reads it: its integrity check, and every
+// table row for row.
+struct Contents {
+    QString check;
+    std::map<QString, QString> tables;
+    bool operator==(const Contents&) const = default;
+};
+
+Contents ContentsOfTheProject()
+{
+    Contents contents;
+    contents.check = ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check"));
+    if (contents.check == QStringLiteral("ok")) contents.tables = rawdb::File(kWorkingDatabase).Dump();
+    return contents;
+}
+
+// An input screen, as a case of the cancel opens and leaves it.
+struct Window {
+    int16_t code;
+    const char* table;                                // the table it writes as it opens or edits
+    std::function<void(InputScreen*)> edit;           // an edit, on the screen or kept for 登録
+    std::function<void(InputScreen*)> cancel;         // its cancel
+    std::function<void(InputScreen*)> registerEdits;  // its 登録
+    const char* registered;                           // a query that reads the edit back
+    const char* value;                                // what it reads once the edit is registered
+};
+
+ListScreen* List(InputScreen* s) { return dynamic_cast<ListScreen*>(s); }
+frm01荷重組合せ* Combinations(InputScreen* s) { return dynamic_cast<frm01荷重組合せ*>(s); }
+
+const Window kNodeScreen{
+    ScreenNodeCoordinates,
+    "節点座標1",
+    [](InputScreen* s) {
+        List(s)->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
+        List(s)->Box(QStringLiteral("txtX"))->setText(QStringLiteral("4.5"));
+        List(s)->cmd追加_Click();
+    },
+    [](InputScreen* s) { List(s)->cmdCancel_Click(); },
+    [](InputScreen* s) { List(s)->Cmd登録_Click(); },
+    "SELECT \"X\" FROM \"節点座標1\" WHERE \"No_\" = 9",
+    "4.5",
+};
+
+const Window kNodeScreenClosed{
+    kNodeScreen.code, kNodeScreen.table, kNodeScreen.edit, [](InputScreen* s) { s->close(); },
+    kNodeScreen.registerEdits, kNodeScreen.registered, kNodeScreen.value,
+};
+
+// The load names and combinations: its load writes the rows of the cases;
+// a combination entered is kept until 登録.
+const Window kCombinations{
+    ScreenDesignLoadCombinations,
+    "VUP01荷重名称組合せ",
+    [](InputScreen* s) {
+        Combinations(s)->cmdAssemNew->click();
+        Combinations(s)->Text荷重組合せ名->setText(QStringLiteral("常時"));
+        Combinations(s)->Cmd組合せ登録->click();
+    },
+    [](InputScreen* s) { Combinations(s)->Cmd中止->click(); },
+    [](InputScreen* s) { Combinations(s)->Cmd登録->click(); },
+    "SELECT \"CaseName\" FROM \"VUP01荷重名称組合せ\" WHERE \"CaseNo\" = 101",
+    "常時",
+};
+
+}  // namespace
+
+// A screen whose copy is damaged in a table it wrote, or is no database at
+// all: its cancel (the cancel button, the close box, the load combinations'
+// 中止, and a project in WAL mode) writes nothing of it into the project.
+// The screen stays open with its edits, and the message says that the copy
+// is damaged or unreadable and that 登録 keeps the edits, never advising
+// [クリア]. The project is as the edits left it, sound. 登録 then keeps the
+// edits, marks the results stale and removes the copy with its side files,
+// and the next start asks nothing.
+TEST(DamagedCopy, TheCancelKeepsTheScreenAndRegisterKeepsTheEdits)
+{
+    const struct {
+        const char* what;
+        const Window& window;
+        Spoilt spoilt;
+        bool wal;
+    } cases[] = {
+        {"キャンセル, a damaged page", kNodeScreen, Spoilt::Page, false},
+        {"the close box, a damaged page", kNodeScreenClosed, Spoilt::Page, false},
+        {"キャンセル, a damaged page, WAL mode", kNodeScreen, Spoilt::Page, true},
+        {"中止, a damaged page", kCombinations, Spoilt::Page, false},
+        {"キャンセル, no database", kNodeScreen, Spoilt::NotADatabase, false},
+        {"中止, no database, WAL mode", kCombinations, Spoilt::NotADatabase, true},
+    };
+    RegisterProgramWindows();
+    Program().WarnOnCancel = false;
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("cancel%1").arg(++run)));
+        testenv::WriteReportProject({});
+        if (c.wal) rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        ui::ScriptedServices& script = testenv::ResetScript();
+        ASSERT_TRUE(Main());
+        ASSERT_TRUE(resultsflag::Current());
+        RunMenuCommand(c.window.code);
+        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        ASSERT_NE(screen, nullptr);
+        c.window.edit(screen);
+        const Contents edited = ContentsOfTheProject();
+        ASSERT_EQ(edited.check, QStringLiteral("ok"));
+        const QString editedFile = testenv::FileHash(kWorkingDatabase);
+        Spoil(kBackupDatabase, c.spoilt, QString::fromUtf8(c.window.table));
+
+        script.messages.clear();
+        c.window.cancel(screen);
+        EXPECT_EQ(script.messages, QStringList{kCancelRefused});
+        EXPECT_FALSE(script.busy);
+        EXPECT_TRUE(screen->IsLoaded());
+        EXPECT_TRUE(screen->isVisible());
+        EXPECT_EQ(Program().CurrentInputForm.data(), screen);
+        EXPECT_FALSE(MainMenuLoaded());
+        EXPECT_EQ(ContentsOfTheProject(), edited);
+        if (!c.wal) {
+            EXPECT_EQ(testenv::FileHash(kWorkingDatabase), editedFile);
+        }
+        EXPECT_TRUE(QFile::exists(kBackupDatabase));
+        EXPECT_EQ(testenv::SettingOnDisk(QStringLiteral("AnalyzeFinish")), QStringLiteral("False"));
+
+        script.messages.clear();
+        c.window.registerEdits(screen);
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_FALSE(screen->IsLoaded());
+        EXPECT_TRUE(MainMenuLoaded());
+        EXPECT_EQ(CopyFiles(), QStringList{});
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QString::fromUtf8(c.window.registered)), QString::fromUtf8(c.window.value));
+        EXPECT_FALSE(resultsflag::Current());
+
+        script.messages.clear();
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QString::fromUtf8(c.window.registered)), QString::fromUtf8(c.window.value));
+    }
+}
+
+// The copy a crash left, damaged in a table the screen wrote or no database
+// at all: the start names it in a message instead of offering it back, and
+// removes it; the project keeps, byte for byte, what it held when the
+// program stopped, its results stale. The next start says nothing.
+TEST(DamagedCopy, TheStartNamesACrashsDamagedCopyAndRemovesIt)
+{
+    RegisterProgramWindows();
+    int run = 0;
+    for (const Spoilt spoilt : {Spoilt::Page, Spoilt::NotADatabase}) {
+        SCOPED_TRACE(spoilt == Spoilt::Page ? "a damaged page" : "no database");
+        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("start%1").arg(++run)));
+        testenv::WriteReportProject({});
+        ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
+        rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
+        Spoil(kBackupDatabase, spoilt, QStringLiteral("節点座標1"));
+        const QString edited = testenv::FileHash(kWorkingDatabase);
+
+        ui::ScriptedServices& script = testenv::ResetScript();
+        // A question would be answered [はい], to take the copy back.
+        script.onMessage = [&script](const QString&) {
+            if (script.answers.empty()) script.answers.push_back(ui::Answer::Yes);
+        };
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(script.messages, QStringList{kStartRefused});
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), edited);
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")), QStringLiteral("2"));
+        EXPECT_EQ(CopyFiles(), QStringList{});
+        EXPECT_FALSE(resultsflag::Current());
+
+        script.messages.clear();
+        ASSERT_TRUE(Main());
+        EXPECT_EQ(script.messages, QStringList{});
+        script.onMessage = nullptr;
+    }
+}
