@@ -146,8 +146,8 @@ bool IsHeld(int rc)
 // never waits by itself: the callers wait between tries, as every statement
 // waits for a held file. Read and write, so that a journal a crashed writer
 // left is rolled back before anything is read. The engine's own temporary
-// data (the rebuilt copy of a compaction) stays in memory, so that nothing
-// is written outside the working folder. Null when the file cannot be opened.
+// data (a sort, a statement's journal) stays in memory, so that nothing is
+// written outside the working folder. Null when the file cannot be opened.
 sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
 {
     sqlite3* db = nullptr;
@@ -161,16 +161,20 @@ sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
 }
 
 // The page cache of a connection that writes the working file whole (the
-// backup interface's write, the compaction, the cancel's write-back). In the
-// rollback journal's modes a page changed stays in the cache until the
+// backup interface's write, the compaction's, the cancel's write-back). In
+// the rollback journal's modes a page changed stays in the cache until the
 // commit; pages beyond the cache are spilled into the file early, each spill
 // syncing the journal twice more, so that with the engine's default of 2 MB
 // the syncs of a write grow with the file. 64 MiB holds every page of a
 // whole project many times over (the largest model the program takes,
-// analysed, is under 2 MB; one grown by another tool's tables to 21 MB still
+// analysed, is under 2 MB; one grown by another tool's tables to 55 MB still
 // fits), so such a write syncs the same few times whatever its size; and it
 // bounds what a write takes from memory: the cache grows only with the pages
-// a write changes, and a larger file spills once every 64 MiB.
+// a write changes (the source's pages pass through a cache of a few), and a
+// larger file spills once every 64 MiB. The pages stay cached after the
+// commit and go with the connection, all at once: a small cache that let
+// changed pages grow past it would free each page as the commit cleans it,
+// and the shrinking heap would cost a system call for nearly every page.
 constexpr const char* kWriteCache = "PRAGMA cache_size = -65536";
 
 // The engine's answer to giving `db` the page cache of a write.
@@ -223,6 +227,9 @@ int CopyPages(sqlite3* into, sqlite3* from, bool writeCache = false)
         if (!wait->Continue()) return rc;
     }
     if (rc != SQLITE_OK) return rc;
+    // Each page of the source is read once: a few suffice to hold it, so that
+    // the memory of the write is that of the pages it changes.
+    if (writeCache) sqlite3_exec(from, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
     sqlite3_backup* backup = sqlite3_backup_init(into, "main", from, "main");
     if (!backup) return sqlite3_errcode(into);
     for (;;) {
@@ -737,15 +744,71 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
     return outcome;
 }
 
+namespace {
+
+// Compacts the database of `working`, which has free pages: rebuilt without
+// them into a new file of the program's own temporary name in the working
+// folder, and that written back into the working file page by page, in one
+// transaction of it. The working file is held exclusively from before the
+// rebuild to the write-back's commit, so that what is written back is the
+// file as it stood, and nothing another program commits can come between;
+// where another program holds the file at the start, nothing is done. The
+// rebuild is read once and removed: it is never synced, and it does not sit
+// in memory beside the pages of the write. The engine's answer.
+int CompactThroughRebuild(sqlite3* working)
+{
+    // The exclusive locking mode keeps the lock the empty transaction takes
+    // until the write-back's commit lets it go.
+    int rc = sqlite3_exec(working, "PRAGMA locking_mode = EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(working, "ROLLBACK; PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
+        return rc;
+    }
+    // The rebuild takes the connection's syncing, which for a file thrown
+    // away is none; the write-back syncs as the connection did before.
+    qint64 synchronous = 0;
+    const QString rebuilt = UnusedTemporaryName(kBuildingPrefix);
+    rc = QueryInteger(working, "PRAGMA synchronous", &synchronous);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(working, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = CopyCompacted(working, rebuilt);
+    const QByteArray syncing = "PRAGMA synchronous = " + QByteArray::number(synchronous);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(working, syncing.constData(), nullptr, nullptr, nullptr);
+    // Set while the file is still held: a statement that reads it after the
+    // locking mode is normal again would let go of the file at its end.
+    if (rc == SQLITE_OK) rc = GiveWriteCache(working);
+    sqlite3_exec(working, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+        if (sqlite3* copy = OpenSource(rebuilt)) {
+            sqlite3_exec(copy, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
+            rc = CopyPages(working, copy);
+            sqlite3_close(copy);
+        } else {
+            rc = SQLITE_CANTOPEN;
+        }
+    }
+    RemoveWithSideFiles(rebuilt);
+    return rc;
+}
+
+}  // namespace
+
 WorkingFileOutcome CompactWorkingDatabaseInPlace()
 {
     if (!QFileInfo(kWorkingDatabase).isFile()) return WorkingFileOutcome::Failed;
     sqlite3* working = OpenConnection(kWorkingDatabase);
     if (!working) return WorkingFileOutcome::Failed;
     qint64 freePages = 0;
-    int rc = GiveWriteCache(working);
-    if (rc == SQLITE_OK) rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
-    if (rc == SQLITE_OK && freePages > 0) rc = sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr);
+    bool walMode = false;
+    int rc = QueryInteger(working, "PRAGMA freelist_count", &freePages);
+    if (rc == SQLITE_OK && freePages > 0) rc = ReadWalMode(working, &walMode);
+    // In WAL mode every program that has the file open holds it shared, so
+    // it cannot be held alone; there the engine compacts it in place, beside
+    // the others, its rebuilt copy in memory, and the pages it writes go to
+    // the -wal as they come, unsynced until the commit, with the engine's
+    // default cache.
+    if (rc == SQLITE_OK && freePages > 0)
+        rc = walMode ? sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr) : CompactThroughRebuild(working);
+    // Closing lets go of the file whatever became of the compaction.
     sqlite3_close(working);
     return OutcomeOf(rc);
 }

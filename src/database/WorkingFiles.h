@@ -35,10 +35,10 @@ inline const QString kAnalysisScratchFiles[] = {kAssembledBandFile, kNodeRecordF
                                                 kNodeZeroFile};
 
 // Beginnings of the names of temporary files made in the working folder: an
-// archive's database being opened, a new database being built (or one being
-// given the working database's page size), and the copy of the working
-// database that earlier versions' saves archived, which a run they ended by a
-// crash may have left.
+// archive's database being opened, a new database being built (one being
+// given the working database's page size, or the working database rebuilt
+// by its compaction), and the copy of the working database that earlier
+// versions' saves archived, which a run they ended by a crash may have left.
 inline const QString kOpeningPrefix = QStringLiteral("ZelkovaOpen-");
 inline const QString kBuildingPrefix = QStringLiteral("ZelkovaNew-");
 inline const QString kSavingPrefix = QStringLiteral("ZelkovaSave-");
@@ -173,9 +173,13 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source, SourceCheck c
 WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables);
 
 // Compacts "Zelkova.mdb" in place, through the database engine, in one
-// transaction (VACUUM, its rebuilt copy held in memory): what another
-// program has committed stays, and it sees the compacted file. A file
-// without free pages is left as it is. Housekeeping: a file another program
-// holds so that the compaction cannot complete at once is left as it is
-// (InUse), without a wait.
+// transaction of the file: what another program has committed stays, and it
+// sees the compacted file. In the rollback journal's modes the file is held
+// alone from the rebuild to the commit, and the rebuilt database goes
+// through a scratch file of the working folder (never synced, removed), so
+// that memory holds only the pages the write changes; in WAL mode the engine
+// compacts it beside the programs that have it open (VACUUM, its rebuilt
+// copy held in memory). A file without free pages is left as it is.
+// Housekeeping: a file another program holds so that the compaction cannot
+// complete at once is left as it is (InUse), without a wait.
 WorkingFileOutcome CompactWorkingDatabaseInPlace();

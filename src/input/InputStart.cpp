@@ -367,6 +367,12 @@ bool SettleInputBackup(bool cancelled)
 {
     if (!Program().InputBackupTaken) return true;
     if (cancelled) {
+        // Where the screen stands is stored first, so that the settings'
+        // write that puts the results flag back stores it too: a cancel
+        // writes the file once.
+        if (!OwnPlacement()) {
+            try { SaveInputFormPosition(); } catch (...) {}
+        }
         // Without its copy (removed by hand) the screen has nothing to put
         // back: the edits stay, and with them the stale results.
         const WorkingFileOutcome outcome =

@@ -11,6 +11,7 @@
 #include "core/MakeDatabase.h"
 #include "core/ProgramState.h"
 #include "core/WindowHelpers.h"
+#include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 #include "input/InputScreen.h"
 #include "input/InputStart.h"
@@ -69,6 +70,8 @@ InputScreen* Screen() { return qobject_cast<InputScreen*>(Program().CurrentInput
 // file, syncs that file and its journal, four times in all. The settings'
 // syncs (the results flag a command stores, where it stores it) are counted
 // apart: they depend on the flag as the command finds it, not on the size.
+// The cancel, which puts back the results flag and stores where the screen
+// stood, writes the settings file once, as one stored value does.
 TEST(WriteSyncs, AreAsManyWhateverTheProjectsSize)
 {
     RegisterProgramWindows();
@@ -99,6 +102,12 @@ TEST(WriteSyncs, AreAsManyWhateverTheProjectsSize)
                 script.openFiles.push_back(archive);
                 syncs = SyncsOf(OpenProject);
             } else {
+                // Current results and no stored place: the cancel has a flag
+                // to put back and a place to store.
+                resultsflag::StoreCurrent();
+                reg::DeleteSetting(QStringLiteral("Input"), QStringLiteral("InputLeft"));
+                reg::DeleteSetting(QStringLiteral("Input"), QStringLiteral("InputTop"));
+                ASSERT_TRUE(reg::Sync());
                 Program().ScreenCode = ScreenNodeCoordinates;
                 ASSERT_TRUE(StartInputForm());
                 Screen()->ScreenDatabase->Execute(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" = 1"));
@@ -118,4 +127,9 @@ TEST(WriteSyncs, AreAsManyWhateverTheProjectsSize)
         EXPECT_EQ(syncs[0].Project(), syncs[1].Project());
     }
     for (const Syncs& cancel : counted["キャンセル"]) EXPECT_LE(cancel.Project(), 4);
+    const int oneWrite =
+        SyncsOf([] { reg::SaveSetting(QStringLiteral("WriteSyncs"), QStringLiteral("Once"), QStringLiteral("1")); }).settings;
+    ASSERT_GT(oneWrite, 0);
+    for (const Syncs& cancel : counted["キャンセル"])
+        EXPECT_EQ(cancel.settings, oneWrite) << "the settings file is written once";
 }

@@ -1,9 +1,9 @@
 // The commands that write a whole database into the working one, or compact
-// it, on three projects: the largest model (300 nodes, ten load cases, every
+// it, on four projects: the largest model (300 nodes, ten load cases, every
 // model table filled, analysed) and the same project grown by a table of
-// another tool to about 5.9 and 21 MB. Each project file holds about 1 MB of
-// free pages (a table dropped), as one does after the report's work tables
-// were emptied, so that a compaction has work to do.
+// another tool to about 5.9, 21 and 55 MB. Each project file holds about 1 MB
+// of free pages (a table dropped), as one does after the report's work
+// tables were emptied, so that a compaction has work to do.
 //  - 保管 to a new archive (the compaction and the archive);
 //  - the compaction the report's close runs;
 //  - 呼出 of the project's archive (extracted, checked, written in, the menu
@@ -15,11 +15,17 @@
 // (this program again), the commands taking turns, so that its figures are
 // its own: the syncs of files and folders it makes (the fsync and fdatasync
 // calls of the process, counted here as they go to the system; of them, the
-// settings' own are shown apart as well), its wall
-// time, its CPU time (all threads), and its peak resident memory (and how
-// far that lies above the memory before the command). The settings a
-// command stores are written before its figures are taken. Medians of the
-// runs (ZELKOVA_BENCH_RUNS, 7 by default).
+// settings' own are shown apart as well), its wall time, its CPU time (all
+// threads), and its peak resident memory (and how far that lies above the
+// memory before the command). The settings a command stores are written
+// before its figures are taken. Medians of the runs (ZELKOVA_BENCH_RUNS, 7
+// by default).
+// What to expect: a write syncs the same few times at every size shown (the
+// pages it changes stay in memory until its commit, up to 64 MiB), so its
+// memory above the start grows with the file up to that bound and no
+// further; the compaction's rebuilt copy goes to a scratch file of the
+// working folder, not to memory; 呼出 reads the archive a block at a time;
+// a cancel writes the settings once.
 // Run by hand: bench_project_files; TMPDIR names the disk the projects are
 // on.
 #include "app/MainMenuCommands.h"
@@ -63,7 +69,7 @@ struct Project {
     const char* name;
     qint64 grownBy;
 };
-const Project kProjects[] = {{"1.8 MB", 0}, {"5.9 MB", 4'100'000}, {"21 MB", 19'300'000}};
+const Project kProjects[] = {{"1.8 MB", 0}, {"5.9 MB", 4'100'000}, {"21 MB", 19'300'000}, {"55 MB", 53'200'000}};
 
 int Runs()
 {

@@ -85,17 +85,41 @@ Status ListMembers(const QString& archivePath, std::vector<MemberInfo>& members)
 Status ExtractMember(const QString& archivePath, const QString& destinationPath, const QString& memberName,
                      files::Durability durability)
 {
-    QByteArray data;
-    Status s = ReadWhole(archivePath, data);
-    if (s != Status::Ok) return s;
-    const auto bytes = Bytes(data);
+    // The archive is read as far as it is needed, a block at a time: its
+    // headers, then the member's data as the decoder takes it.
+    QFile f(archivePath);
+    if (!f.open(QIODevice::ReadOnly)) return Status::CannotOpen;
+    const qint64 size = f.size();
+    if (size > kMaxFileSize) return Status::TooLarge;
+    // The header at `off`, read from as much of the archive as it needs:
+    // a window from there, made larger while the header runs past it.
+    auto headerAt = [&](size_t off, core::Header& h, bool& atEnd) {
+        const size_t rest = static_cast<size_t>(size) - std::min(off, static_cast<size_t>(size));
+        for (size_t window = std::min<size_t>(rest, 4096);; window = std::min(rest, window * 16)) {
+            QByteArray bytes;
+            if (window > 0) {
+                if (!f.seek(static_cast<qint64>(off))) return Status::CannotOpen;
+                bytes = f.read(static_cast<qint64>(window));
+                if (bytes.size() != static_cast<qsizetype>(window)) return Status::CannotOpen;
+            }
+            const Status s = core::ParseHeader(Bytes(bytes), 0, h, atEnd, rest);
+            if (s == Status::Ok || window == rest) {
+                h.headerStart += off;
+                h.dataStart += off;
+                h.dataEnd += off;
+                return s;
+            }
+        }
+    };
     // Walk the headers up to the member wanted; damage after it does not matter.
     size_t off = 0;
     core::Header h;
     bool found = false;
+    Status s = Status::Ok;
     for (bool first = true;; first = false) {
         bool atEnd = false;
-        s = core::ParseHeader(bytes, off, h, atEnd);
+        s = headerAt(off, h, atEnd);
+        if (s == Status::CannotOpen) return s;
         if (s != Status::Ok) return first ? s : Status::Damaged;
         if (atEnd) break;
         if (Matches(h, memberName)) {
@@ -110,9 +134,16 @@ Status ExtractMember(const QString& archivePath, const QString& destinationPath,
 
     files::SafeFile out(destinationPath, files::Link::Follow, durability);
     if (!out.Open()) return Status::WriteError;
+    if (!f.seek(static_cast<qint64>(h.dataStart))) return Status::CannotOpen;
+    bool readFailed = false;
+    const core::Source source = [&f, &readFailed](uint8_t* buffer, size_t n) -> size_t {
+        const qint64 got = f.read(reinterpret_cast<char*>(buffer), static_cast<qint64>(n));
+        if (got < 0) readFailed = true;
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    };
     const core::Sink sink = [&out](const uint8_t* p, size_t n) { return out.Write(p, n); };
-    s = core::DecodeMember(h.method, bytes.subspan(h.dataStart, static_cast<size_t>(h.packedSize)),
-                           h.unpackedSize, h.crc, sink);
+    s = core::DecodeMember(h.method, h.packedSize, source, h.unpackedSize, h.crc, sink);
+    if (readFailed || f.error() != QFileDevice::NoError) return Status::CannotOpen;
     if (s != Status::Ok) return s;  // the destination stays as it was
     return out.Commit() ? Status::Ok : Status::WriteError;
 }

@@ -29,15 +29,20 @@ namespace core {
 // ---------------------------------------------------------------- CRC-16/ARC
 
 namespace {
+// The table of the byte-wise CRC, t[0], and t[k][i], the CRC of byte i
+// followed by k zero bytes, with which eight bytes are taken at a time.
 struct CrcTable {
-    std::array<uint16_t, 256> t{};
+    std::array<std::array<uint16_t, 256>, 8> t{};
     CrcTable()
     {
         for (unsigned i = 0; i < 256; ++i) {
             unsigned c = i;
             for (int k = 0; k < 8; ++k) c = (c & 1) ? (c >> 1) ^ 0xA001u : c >> 1;
-            t[i] = static_cast<uint16_t>(c);
+            t[0][i] = static_cast<uint16_t>(c);
         }
+        for (size_t k = 1; k < t.size(); ++k)
+            for (unsigned i = 0; i < 256; ++i)
+                t[k][i] = static_cast<uint16_t>((t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF]);
     }
 };
 const CrcTable kCrc;
@@ -45,7 +50,15 @@ const CrcTable kCrc;
 
 uint16_t Crc16(const uint8_t* data, size_t size, uint16_t crc)
 {
-    for (size_t i = 0; i < size; ++i) crc = static_cast<uint16_t>(kCrc.t[(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
+    const auto& t = kCrc.t;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        const uint8_t* p = data + i;
+        const unsigned c = crc ^ (p[0] | (unsigned{p[1]} << 8));
+        crc = static_cast<uint16_t>(t[7][c & 0xFF] ^ t[6][c >> 8] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+                                    t[1][p[6]] ^ t[0][p[7]]);
+    }
+    for (; i < size; ++i) crc = static_cast<uint16_t>(t[0][(crc ^ data[i]) & 0xFF] ^ (crc >> 8));
     return crc;
 }
 
@@ -114,7 +127,7 @@ bool WalkExtended(std::span<const uint8_t> a, size_t pos, size_t limit, uint16_t
 
 }  // namespace
 
-Status ParseHeader(std::span<const uint8_t> a, size_t off, Header& h, bool& atEnd)
+Status ParseHeader(std::span<const uint8_t> a, size_t off, Header& h, bool& atEnd, size_t archiveSize)
 {
     h = Header{};
     atEnd = false;
@@ -177,7 +190,8 @@ Status ParseHeader(std::span<const uint8_t> a, size_t off, Header& h, bool& atEn
     } else {
         return Status::NotAnArchive;
     }
-    if (h.dataStart > a.size() || a.size() - h.dataStart < h.packedSize) return Status::Damaged;
+    const size_t whole = archiveSize == SIZE_MAX ? a.size() : archiveSize;
+    if (h.dataStart > whole || whole - h.dataStart < h.packedSize) return Status::Damaged;
     h.dataEnd = h.dataStart + static_cast<size_t>(h.packedSize);
     // Levels 0 and 1 may keep the folder inside the name.
     const std::string base = BaseName(h.name);
@@ -251,16 +265,16 @@ constexpr int kFastBits = 10;
 
 class BitReader {
 public:
-    explicit BitReader(std::span<const uint8_t> d) : d_(d) {}
+    BitReader(uint64_t size, const Source& source) : size_(size), source_(source) {}
     // The next n bits (n <= 16) without consuming them; zeros past the end.
     unsigned Peek(int n)
     {
         Fill();
         return static_cast<unsigned>(buf_ >> (64 - n));
     }
+    // After a Peek of at least n bits, which filled the buffer.
     void Skip(int n)
     {
-        Fill();
         buf_ <<= n;
         have_ -= n;
         used_ += static_cast<uint64_t>(n);
@@ -273,20 +287,36 @@ public:
         return v;
     }
     // True once more bits were consumed than the data holds.
-    bool Overrun() const { return used_ > static_cast<uint64_t>(d_.size()) * 8; }
+    bool Overrun() const { return used_ > size_ * 8; }
 
 private:
+    static constexpr size_t kBlock = size_t{256} * 1024;
+
     void Fill()
     {
         while (have_ <= 56) {
-            uint64_t b = pos_ < d_.size() ? d_[pos_] : 0;
-            ++pos_;
+            if (pos_ == block_.size() && taken_ < size_) Refill();
+            const uint64_t b = pos_ < block_.size() ? block_[pos_++] : 0;
             buf_ |= b << (56 - have_);
             have_ += 8;
         }
     }
-    std::span<const uint8_t> d_;
+    // The next block of the data; a source that gives nothing more leaves
+    // zeros, as past the end.
+    void Refill()
+    {
+        block_.resize(static_cast<size_t>(std::min<uint64_t>(kBlock, size_ - taken_)));
+        const size_t got = std::min(source_(block_.data(), block_.size()), block_.size());
+        block_.resize(got);
+        pos_ = 0;
+        taken_ = got ? taken_ + got : size_;
+    }
+
+    const uint64_t size_;
+    const Source& source_;
+    std::vector<uint8_t> block_;
     size_t pos_ = 0;
+    uint64_t taken_ = 0;
     uint64_t buf_ = 0;
     int have_ = 0;
     uint64_t used_ = 0;
@@ -372,7 +402,7 @@ private:
 
 class Lh5Decoder {
 public:
-    Lh5Decoder(int dicBits, std::span<const uint8_t> packed) : br_(packed)
+    Lh5Decoder(int dicBits, uint64_t packedSize, const Source& source) : br_(packedSize, source)
     {
         np_ = dicBits + 1;
         pbit_ = dicBits <= 13 ? 4 : 5;
@@ -426,10 +456,21 @@ public:
                 dist += 1;
                 if (len > unpackedSize - out) len = unpackedSize - out;
                 size_t from = (pos + kRing - dist) & (kRing - 1);
-                for (uint64_t k = 0; k < len; ++k) {
-                    const uint8_t b = ring_[from];
-                    from = (from + 1) & (kRing - 1);
-                    if (!put(b)) return Status::WriteError;
+                for (uint64_t left = len; left > 0;) {
+                    // As far as neither end passes the ring's end, byte by
+                    // byte forwards: a match nearer than its length repeats
+                    // what it has just written, as it must.
+                    const size_t run = static_cast<size_t>(std::min<uint64_t>(left, std::min(kRing - pos, kRing - from)));
+                    uint8_t* const ring = ring_.data();
+                    for (size_t k = 0; k < run; ++k) ring[pos + k] = ring[from + k];
+                    pos += run;
+                    from = (from + run) & (kRing - 1);
+                    left -= run;
+                    if (pos == kRing) {
+                        if (!flush(kRing)) return Status::WriteError;
+                        pos = 0;
+                        flushed = 0;
+                    }
                 }
                 out += len;
             }
@@ -466,7 +507,7 @@ private:
             if (i == special) {
                 const int zeros = static_cast<int>(br_.Get(2));
                 if (i + zeros > nn) return false;
-                for (int k = 0; k < zeros; ++k) len[static_cast<size_t>(i++)] = 0;
+                i += zeros;   // `len` holds zeros where nothing was read
             }
         }
         return pCodeOrT(nn == kNT).Build(len.data(), nn);
@@ -511,23 +552,43 @@ private:
 
 }  // namespace
 
-Status DecodeMember(const std::string& method, std::span<const uint8_t> packed, uint64_t unpackedSize,
+Status DecodeMember(const std::string& method, uint64_t packedSize, const Source& source, uint64_t unpackedSize,
                     uint16_t expectedCrc, const Sink& sink)
 {
     if (method == "-lh0-") {
-        if (packed.size() != unpackedSize) return Status::Damaged;
-        const uint16_t crc = Crc16(packed.data(), packed.size());
-        if (crc != expectedCrc) return Status::CrcError;
-        if (!packed.empty() && !sink(packed.data(), packed.size())) return Status::WriteError;
-        return Status::Ok;
+        if (packedSize != unpackedSize) return Status::Damaged;
+        std::vector<uint8_t> block(static_cast<size_t>(std::min<uint64_t>(packedSize, 256 * 1024)));
+        uint16_t crc = 0;
+        for (uint64_t left = packedSize; left > 0;) {
+            const size_t want = static_cast<size_t>(std::min<uint64_t>(left, block.size()));
+            const size_t got = std::min(source(block.data(), want), want);
+            if (got == 0) return Status::Damaged;
+            crc = Crc16(block.data(), got, crc);
+            if (!sink(block.data(), got)) return Status::WriteError;
+            left -= got;
+        }
+        return crc == expectedCrc ? Status::Ok : Status::CrcError;
     }
     int dicBits = 0;
     if (method == "-lh5-") dicBits = 13;
     else if (method == "-lh6-") dicBits = 15;
     else if (method == "-lh7-") dicBits = 16;
     else return Status::UnsupportedMethod;
-    Lh5Decoder decoder(dicBits, packed);
+    Lh5Decoder decoder(dicBits, packedSize, source);
     return decoder.Run(unpackedSize, expectedCrc, sink);
+}
+
+Status DecodeMember(const std::string& method, std::span<const uint8_t> packed, uint64_t unpackedSize,
+                    uint16_t expectedCrc, const Sink& sink)
+{
+    size_t at = 0;
+    const Source source = [&](uint8_t* buffer, size_t size) {
+        const size_t n = std::min(size, packed.size() - at);
+        if (n) std::memcpy(buffer, packed.data() + at, n);
+        at += n;
+        return n;
+    };
+    return DecodeMember(method, packed.size(), source, unpackedSize, expectedCrc, sink);
 }
 
 // ------------------------------------------------------------------ encoder

@@ -51,8 +51,11 @@ struct Header {
 };
 
 // Reads the header at `offset`. Returns Ok with `atEnd` true at the end mark
-// (a zero byte) or at the end of the buffer.
-Status ParseHeader(std::span<const uint8_t> archive, size_t offset, Header& header, bool& atEnd);
+// (a zero byte) or at the end of the buffer. `archiveSize`, where the buffer
+// holds only the archive's beginning, is the size of the whole, within which
+// the member's data must lie; the header itself must lie in the buffer.
+Status ParseHeader(std::span<const uint8_t> archive, size_t offset, Header& header, bool& atEnd,
+                   size_t archiveSize = SIZE_MAX);
 
 // Reads every header of an archive. An empty buffer is an empty archive.
 // A first header that does not look like LZH gives NotAnArchive; any later
@@ -73,6 +76,14 @@ using Sink = std::function<bool(const uint8_t* data, size_t size)>;
 // Decodes one member's data, passing exactly `unpackedSize` bytes to the sink
 // unless it fails. Verifies the CRC. Never reads outside `packed`.
 Status DecodeMember(const std::string& method, std::span<const uint8_t> packed,
+                    uint64_t unpackedSize, uint16_t expectedCrc, const Sink& sink);
+
+// Gives the next packed bytes, in order: fills `buffer` with up to `size`
+// bytes and returns how many; 0 at the end, or where they cannot be read.
+using Source = std::function<size_t(uint8_t* buffer, size_t size)>;
+// The same, for `packedSize` bytes taken from `source` a block at a time,
+// so that the packed data need not lie in memory whole.
+Status DecodeMember(const std::string& method, uint64_t packedSize, const Source& source,
                     uint64_t unpackedSize, uint16_t expectedCrc, const Sink& sink);
 
 // Compresses with -lh5- (8 KiB window, static Huffman blocks).
