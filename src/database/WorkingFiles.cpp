@@ -778,12 +778,10 @@ int CompactThroughRebuild(sqlite3* working)
     if (rc == SQLITE_OK) rc = GiveWriteCache(working);
     sqlite3_exec(working, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        if (sqlite3* copy = OpenSource(rebuilt)) {
+        if (sqlite3* copy = OpenSource(rebuilt, &rc)) {
             sqlite3_exec(copy, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
             rc = CopyPages(working, copy);
             sqlite3_close(copy);
-        } else {
-            rc = SQLITE_CANTOPEN;
         }
     }
     RemoveWithSideFiles(rebuilt);
