@@ -382,6 +382,19 @@ int ReadWholeFile(sqlite3_file* file, const std::function<bool(const char*, int)
 // is copied page by page through the engine. A file another program holds
 // so that it cannot be read is waited for in one dao::HeldFileWait. The
 // engine's answer.
+// Removes the database engine's side files of `path` (a file of the
+// program's own that no connection has open), so that a copy about to take
+// that name is not read with what they hold of the file before it. False
+// where one stays.
+bool RemoveSideFilesOf(const QString& path)
+{
+    for (const QString& ending : kSideFileEndings) {
+        const QString side = path + ending;
+        if ((QFileInfo(side).exists() || QFileInfo(side).isSymLink()) && !QFile::remove(side)) return false;
+    }
+    return true;
+}
+
 int CopyCommittedFile(sqlite3* working, const QString& target)
 {
     int rc = BeginRead(working);
@@ -399,7 +412,9 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
         rc = sqlite3_exec(copy, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = CopyPages(copy, working);
         if (sqlite3_close(copy) != SQLITE_OK && rc == SQLITE_DONE) rc = SQLITE_ERROR;
-        if (rc == SQLITE_DONE) rc = files::ReplaceWith(pages, target, false) ? SQLITE_OK : SQLITE_IOERR;
+        if (rc == SQLITE_DONE)
+            rc = files::ReplaceWith(pages, target, false, [&target] { return RemoveSideFilesOf(target); }) ? SQLITE_OK
+                                                                                                          : SQLITE_IOERR;
         if (rc != SQLITE_OK) RemoveWithSideFiles(pages);
         return rc;
     }
@@ -407,7 +422,7 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
     rc = out.Open() ? ReadWholeFile(file, [&out](const char* data, int n) { return out.Write(data, size_t(n)); })
                     : SQLITE_CANTOPEN;
     EndRead(working);
-    if (rc == SQLITE_OK && !out.Commit()) rc = SQLITE_IOERR;
+    if (rc == SQLITE_OK && (!RemoveSideFilesOf(target) || !out.Commit())) rc = SQLITE_IOERR;
     return rc;
 }
 

@@ -99,7 +99,9 @@ enum class WorkingFileOutcome {
 // dao::HeldFileWait (its limit, its handler between tries), as every
 // statement waits for a held file. The copy is written through the safe
 // writer, synced, in place of a file of that name (a link of that name is
-// replaced); anything but Done leaves that file as it was.
+// replaced); the database engine's side files of that name go just before,
+// so that nothing of an earlier file is read into the copy. Anything but
+// Done leaves the file of that name as it was.
 WorkingFileOutcome CopyWorkingDatabase(const QString& target);
 
 // How the working database goes into an archive.

@@ -9,6 +9,7 @@
 #include "app/ProjectFiles.h"
 #include "app/WindowRegistry.h"
 #include "app/frmMainmenu.h"
+#include "common/NodeScreen.h"
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
 #include "common/MainMenuMarks.h"
@@ -436,12 +437,8 @@ TEST(CancelBesideAnotherProgram, AHoldThatOutlastsTheWaitKeepsTheScreen)
         ASSERT_TRUE(Main());
         ASSERT_TRUE(resultsflag::Current());
         const QString project = testenv::DatabasePagesHash(kWorkingDatabase);
-        RunMenuCommand(ScreenNodeCoordinates);
-        auto* screen = dynamic_cast<ListScreen*>(Program().CurrentInputForm.data());
+        ListScreen* screen = testenv::OpenNodeScreenWithANodeAdded();
         ASSERT_NE(screen, nullptr);
-        screen->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
-        screen->Box(QStringLiteral("txtX"))->setText(QStringLiteral("4.5"));
-        screen->cmd追加_Click();
         const QString edited = testenv::DatabasePagesHash(kWorkingDatabase);
         ASSERT_NE(edited, project);
         const int rowsShown = screen->DBGrid->model()->rowCount();

@@ -5,6 +5,7 @@
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/frmMainmenu.h"
+#include "common/NodeScreen.h"
 #include "common/AnotherProgram.h"
 #include "common/Hooks.h"
 #include "common/ReportProject.h"
@@ -44,12 +45,8 @@ TEST(CancelAgainBesideAnotherProgram, WritesBackOnlyTheScreensTables)
     Program().WarnOnCancel = false;
     ASSERT_TRUE(Main());
     const std::vector<QStringList> nodes = Nodes();
-    RunMenuCommand(ScreenNodeCoordinates);
-    auto* screen = dynamic_cast<ListScreen*>(Program().CurrentInputForm.data());
+    ListScreen* screen = testenv::OpenNodeScreenWithANodeAdded();
     ASSERT_NE(screen, nullptr);
-    screen->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
-    screen->Box(QStringLiteral("txtX"))->setText(QStringLiteral("4.5"));
-    screen->cmd追加_Click();
     ASSERT_NE(Nodes(), nodes);
 
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(200));

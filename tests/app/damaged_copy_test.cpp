@@ -249,3 +249,41 @@ TEST(DamagedCopy, TheStartNamesACrashsDamagedCopyAndRemovesIt)
         script.onMessage = nullptr;
     }
 }
+
+// A -wal beside the name of the copy, left by another program that had a
+// database of that name open in WAL mode (its frames those of a project
+// with no nodes), is not read into the copy a screen takes: a project in WAL
+// mode, whose copy is in WAL mode too, is put back by the cancel as it was,
+// every node in place.
+TEST(DamagedCopy, AnEarlierCopysSideFilesAreNotReadIntoANewOne)
+{
+    RegisterProgramWindows();
+    Program().WarnOnCancel = false;
+    testenv::WriteReportProject({});
+    rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    ui::ScriptedServices& script = testenv::ResetScript();
+    ASSERT_TRUE(Main());
+    const Contents project = ContentsOfTheProject();
+
+    // The other program's database: the project without its nodes, the
+    // deletion committed in its -wal alone, which is kept as it stood.
+    const QString other = testenv::MakeDir(QStringLiteral("other")) + QStringLiteral("/ZelkovaMT.mdb");
+    ASSERT_TRUE(QFile::copy(kWorkingDatabase, other));
+    {
+        rawdb::File db(other, true);
+        db.Exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                               "DELETE FROM \"節点座標1\""));
+        ASSERT_TRUE(QFile::copy(other + QStringLiteral("-wal"), kBackupDatabase + QStringLiteral("-wal")));
+    }
+
+    RunMenuCommand(ScreenNodeCoordinates);
+    auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+    ASSERT_NE(screen, nullptr);
+    kNodeScreen.edit(screen);
+    script.messages.clear();
+    kNodeScreen.cancel(screen);
+    EXPECT_EQ(script.messages, QStringList{});
+    EXPECT_TRUE(MainMenuLoaded());
+    EXPECT_EQ(ContentsOfTheProject(), project);
+    EXPECT_EQ(CopyFiles(), QStringList{});
+}

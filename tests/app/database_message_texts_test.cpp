@@ -3,10 +3,12 @@
 // each checked whole against its text as written here: what each says cannot
 // be done, and what the user may do. None advises [クリア], which would erase
 // the project and meet the same cause.
+#include "ProjectCommands.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/ProjectFiles.h"
 #include "app/frmMainmenu.h"
+#include "common/NodeScreen.h"
 #include "common/AnotherProgram.h"
 #include "common/FileModes.h"
 #include "common/Hooks.h"
@@ -33,7 +35,7 @@ using testenv::AnotherProgram;
 
 namespace {
 
-enum class Command { Analyse, OpenScreen, Open, Clear, Cancel, StartRestore, Save, Report, MenuRefresh };
+using apptest::Command;
 enum class Cause { ReadOnly, Held };
 
 struct Case {
@@ -54,12 +56,7 @@ TEST_P(DatabaseMessageText, ReadsAsWritten)
 {
     const Case& c = GetParam();
     Program().WarnOnCancel = false;
-    const QString archive = testenv::WorkDir() + QStringLiteral("/opened.lzh");
-    {
-        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("other")));
-        testenv::WriteReportProject({.name = QStringLiteral("呼出した工事")});
-        ASSERT_EQ(lzh::AddMember(archive, kWorkingDatabase), lzh::Status::Ok);
-    }
+    const QString archive = testenv::ArchiveOfAnotherReportProject();
     const testenv::InFolder in(testenv::MakeDir(QStringLiteral("w")));
     testenv::WriteReportProject({});
     ui::ScriptedServices& script = testenv::ResetScript();
@@ -78,11 +75,8 @@ TEST_P(DatabaseMessageText, ReadsAsWritten)
         ASSERT_TRUE(Main());
     }
     if (c.command == Command::Cancel) {
-        RunMenuCommand(ScreenNodeCoordinates);
-        screen = dynamic_cast<ListScreen*>(Program().CurrentInputForm.data());
+        screen = testenv::OpenNodeScreenWithANodeAdded();
         ASSERT_NE(screen, nullptr);
-        screen->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
-        screen->cmd追加_Click();
     }
     script.messages.clear();
 
@@ -96,29 +90,7 @@ TEST_P(DatabaseMessageText, ReadsAsWritten)
         holder = std::make_unique<AnotherProgram>(kWorkingDatabase, AnotherProgram::Hold::Exclusive);
         ASSERT_TRUE(holder->Holding());
     }
-    switch (c.command) {
-    case Command::Analyse: RunMenuCommand(ScreenAnalysis); break;
-    case Command::OpenScreen: RunMenuCommand(ScreenNodeCoordinates); break;
-    case Command::Open:
-        script.openFiles.push_back(archive);
-        MainMenuForm().cmdOpen_Click();
-        break;
-    case Command::Clear:
-        script.answers.push_back(ui::Answer::Yes);
-        MainMenuForm().cmdClear_Click();
-        break;
-    case Command::Cancel: screen->cmdCancel_Click(); break;
-    case Command::StartRestore:
-        script.answers.push_back(ui::Answer::Yes);
-        Main();
-        break;
-    case Command::Save:
-        script.saveFiles.push_back(testenv::WorkDir() + QStringLiteral("/saved.lzh"));
-        MainMenuForm().cmdSave_Click();
-        break;
-    case Command::Report: RunMenuCommand(ScreenResultsPreview); break;
-    case Command::MenuRefresh: RefreshMainMenu(); break;
-    }
+    apptest::RunCommand(c.command, screen, archive);
     script.onMessage = nullptr;
 
     QStringList messages = script.messages;

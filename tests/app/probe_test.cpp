@@ -273,6 +273,22 @@ TEST(StartUp, AFileThatIsNotOurDatabaseIsKeptAndReplacedOnlyWhenTheUserAgrees)
     }
 }
 
+namespace {
+
+// The files `left` and `others` written into the project folder `p`, a start
+// there removes `left` without a word, and `others` stay beside the project.
+void ExpectTheStartRemovesOnly(const ProjectFolder& p, const QStringList& left, const QStringList& others)
+{
+    for (const QString& name : left + others) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
+    QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
+    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
+    QStringList expected = others + QStringList{QStringLiteral("Zelkova.mdb")};
+    expected.sort();
+    EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
+}
+
+}  // namespace
+
 TEST(StartUp, TemporaryFilesLeftByACrashAreRemoved)
 {
     ProjectFolder p(QStringLiteral("temporaries"));
@@ -310,12 +326,7 @@ TEST(StartUp, TemporaryFilesLeftByACrashAreRemoved)
                              "docfile", "DocFile.bak", "pif.~zelkova-tmp-0123ABCD", "pif.~zelkova-tmp-0123abc",
                              "vpf.~zelkova-tmp-0123abcde", "pif.~zelkova-tmp0123abcd", "mypif.~zelkova-tmp-0123abcd",
                              "pif.~zelkova-tmp-0123abcd.txt"};
-    for (const QString& name : left + others) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
-    QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
-    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
-    QStringList expected = others + QStringList{QStringLiteral("Zelkova.mdb")};
-    expected.sort();
-    EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
+    ExpectTheStartRemovesOnly(p, left, others);
 }
 
 // A killed analysis leaves its scratch files, and a cancel that met a held
@@ -329,12 +340,7 @@ TEST(StartUp, ScratchFilesAndTheSideFilesOfACopyThatIsGoneAreRemoved)
     const QStringList left{"si", "ka", "eq", "sm", "sk", "ZelkovaMT.mdb-journal", "ZelkovaMT.mdb-wal", "ZelkovaMT.mdb-shm"};
     const QStringList others{"sm.txt", "smx", "SM", "xsk", "si.bak", "eq~", "ka\n", "sk.~zelkova-tmp",
                              "ZelkovaMT.mdb-wal.bak", "ZelkovaMT.mdb-walx", "ZelkovaMT-wal"};
-    for (const QString& name : left + others) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
-    QStringList out = RunProbe(p.dir(), {QStringLiteral("dump")});
-    EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty());
-    QStringList expected = others + QStringList{QStringLiteral("Zelkova.mdb")};
-    expected.sort();
-    EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
+    ExpectTheStartRemovesOnly(p, left, others);
 
     // A copy whose last commit lies in its -wal: another program wrote it
     // there and was killed.
@@ -347,9 +353,11 @@ TEST(StartUp, ScratchFilesAndTheSideFilesOfACopyThatIsGoneAreRemoved)
     }
     ASSERT_TRUE(QFileInfo::exists(backup + QStringLiteral("-wal")));
     for (const QString& name : left.mid(0, 5)) ASSERT_TRUE(testenv::WriteFile(p.dir() + QLatin1Char('/') + name, "left behind"));
-    out = RunProbe(p.dir(), {QStringLiteral("answer:yes"), QStringLiteral("dump")});
+    const QStringList out = RunProbe(p.dir(), {QStringLiteral("answer:yes"), QStringLiteral("dump")});
     EXPECT_EQ(Matching(out, QStringLiteral("message=")).size(), 1) << out.join('\n').toStdString();
     EXPECT_EQ(testenv::AnotherProgramsRows(p.db()), QStringLiteral("committed in the wal"));
+    QStringList expected = others + QStringList{QStringLiteral("Zelkova.mdb")};
+    expected.sort();
     EXPECT_EQ(testenv::FilesIn(p.dir()), expected);
 }
 

@@ -3,10 +3,12 @@
 // command that must write it says so, in Japanese, and changes nothing: the
 // file, the analysis flag, the display contents, the view, the archive's
 // name, and an input screen's copy where one is kept.
+#include "ProjectCommands.h"
 #include "app/Main.h"
 #include "app/MainMenuCommands.h"
 #include "app/ProjectFiles.h"
 #include "app/frmMainmenu.h"
+#include "common/NodeScreen.h"
 #include "common/FileModes.h"
 #include "common/ReportProject.h"
 #include "common/TestEnv.h"
@@ -28,7 +30,7 @@
 
 namespace {
 
-enum class Command { Analyse, OpenScreen, Open, Clear, Cancel, StartRestore };
+using apptest::Command;
 
 struct Case {
     const char* name;
@@ -50,12 +52,7 @@ TEST_P(ReadOnlyDatabase, TheCommandSaysSoAndChangesNothing)
     const Case& c = GetParam();
     Program().WarnOnCancel = false;
     // The archive 呼出 would open.
-    const QString archive = testenv::WorkDir() + QStringLiteral("/opened.lzh");
-    {
-        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("other")));
-        testenv::WriteReportProject({.name = QStringLiteral("呼出した工事")});
-        ASSERT_EQ(lzh::AddMember(archive, kWorkingDatabase), lzh::Status::Ok);
-    }
+    const QString archive = testenv::ArchiveOfAnotherReportProject();
     const testenv::InFolder in(testenv::MakeDir(QStringLiteral("w")));
     testenv::WriteReportProject({});
     reg::SaveSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataName"), QStringLiteral("試験構造.lzh"));
@@ -73,11 +70,8 @@ TEST_P(ReadOnlyDatabase, TheCommandSaysSoAndChangesNothing)
         ASSERT_TRUE(Main());
     }
     if (c.command == Command::Cancel) {
-        RunMenuCommand(ScreenNodeCoordinates);
-        screen = dynamic_cast<ListScreen*>(Program().CurrentInputForm.data());
+        screen = testenv::OpenNodeScreenWithANodeAdded();
         ASSERT_NE(screen, nullptr);
-        screen->Box(QStringLiteral("txtNo"))->setText(QStringLiteral("9"));
-        screen->cmd追加_Click();
     }
     const QStringList files = testenv::FilesIn();
     const QString flag = Setting(QStringLiteral("Public"), QStringLiteral("AnalyzeFinish"));
@@ -88,23 +82,7 @@ TEST_P(ReadOnlyDatabase, TheCommandSaysSoAndChangesNothing)
     const testenv::ReadOnlyFile readOnly(kWorkingDatabase);
     ASSERT_TRUE(readOnly.Made());
     const QString bytes = testenv::FileHash(kWorkingDatabase);
-    switch (c.command) {
-    case Command::Analyse: RunMenuCommand(ScreenAnalysis); break;
-    case Command::OpenScreen: RunMenuCommand(ScreenNodeCoordinates); break;
-    case Command::Open:
-        script.openFiles.push_back(archive);
-        MainMenuForm().cmdOpen_Click();
-        break;
-    case Command::Clear:
-        script.answers.push_back(ui::Answer::Yes);
-        MainMenuForm().cmdClear_Click();
-        break;
-    case Command::Cancel: screen->cmdCancel_Click(); break;
-    case Command::StartRestore:
-        script.answers.push_back(ui::Answer::Yes);
-        ASSERT_TRUE(Main());
-        break;
-    }
+    ASSERT_TRUE(apptest::RunCommand(c.command, screen, archive));
 
     QStringList messages = script.messages;
     if (c.command == Command::Clear || c.command == Command::StartRestore) messages.removeFirst();   // the question

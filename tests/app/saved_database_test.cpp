@@ -99,6 +99,24 @@ void AddTableOfAnotherToolsFunction(const QString& path)
     sqlite3_close(db);
 }
 
+// Another tool's table with an index of its own, which that tool then
+// redefined over another column without building it anew (as a tool that
+// writes the schema itself may): the index holds the entries of the column it
+// was built on. No page is damaged; only a check of every index against its
+// table finds that the index no longer matches.
+void AddIndexThatNoLongerMatchesItsTable(const QString& path)
+{
+    rawdb::File db(path, true);
+    db.Exec(QStringLiteral("CREATE TABLE \"another tool's\" (a INTEGER, b INTEGER); "
+                           "CREATE INDEX \"another tool's index\" ON \"another tool's\" (a); "
+                           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 50) "
+                           "INSERT INTO \"another tool's\" SELECT i, 1000 - i FROM n"));
+    db.Exec(QStringLiteral("PRAGMA writable_schema = ON; "
+                           "UPDATE sqlite_master SET sql = 'CREATE INDEX \"another tool''s index\" ON \"another tool''s\" (b)' "
+                           "WHERE name = 'another tool''s index'; "
+                           "PRAGMA writable_schema = OFF"));
+}
+
 }  // namespace
 
 // A project file with a damaged page: 保管 says the project database is
@@ -270,4 +288,31 @@ TEST(SavedDatabase, OpenAndClearKeepTheWorkingFilesJournalMode)
     EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_size")), QStringLiteral("16384"));
     EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")), QStringLiteral("0"));
     EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// The project's archive of that name stays byte for byte, and the message
+// says the project database is damaged; the project file is as it was, and
+// the name of the last archive too.
+TEST(SavedDatabase, AnIndexThatNoLongerMatchesItsTableIsNotArchived)
+{
+    testenv::WriteNamedProject(QStringLiteral("索引の壊れた工事"), 20);
+    const QString arch = testenv::MakeDir(QStringLiteral("arch"));
+    const QString archive = arch + QStringLiteral("/same.lzh");
+    ASSERT_EQ(Save(archive), QStringList{});
+    const QString saved = testenv::FileHash(archive);
+    const QString settings = reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass"));
+
+    AddIndexThatNoLongerMatchesItsTable(kWorkingDatabase);
+    ASSERT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+    ASSERT_NE(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    ASSERT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
+    const QString project = testenv::FileHash(kWorkingDatabase);
+
+    EXPECT_EQ(Save(archive), QStringList{kSaveDamaged});
+    EXPECT_EQ(testenv::FileHash(archive), saved);
+    EXPECT_EQ(Save(arch + QStringLiteral("/new.lzh")), QStringList{kSaveDamaged});
+    EXPECT_EQ(testenv::FilesIn(arch), QStringList{QStringLiteral("same.lzh")});
+    EXPECT_EQ(testenv::FilesIn(), QStringList{kWorkingDatabase});
+    EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project);
+    EXPECT_EQ(reg::GetSetting(QStringLiteral("Mainmenu"), QStringLiteral("DataPass")), settings);
 }

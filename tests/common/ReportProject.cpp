@@ -7,6 +7,9 @@
 #include "database/WorkingFiles.h"
 #include "platform/Database.h"
 #include "platform/Settings.h"
+#include "platform/lzh/LzhArchive.h"
+
+#include <gtest/gtest.h>
 
 namespace testenv {
 
@@ -62,6 +65,15 @@ void WriteReportProject(const ReportProjectSetup& setup, const QString& dir)
                        MemberForceRows(std::min(setup.members, 5), setup.cases));
     db->Close();
     MarkWrittenResultsCurrent();
+}
+
+QString ArchiveOfAnotherReportProject()
+{
+    const QString archive = WorkDir() + QStringLiteral("/opened.lzh");
+    const InFolder in(MakeDir(QStringLiteral("other")));
+    WriteReportProject({.name = QStringLiteral("呼出した工事")});
+    EXPECT_EQ(lzh::AddMember(archive, kWorkingDatabase), lzh::Status::Ok);
+    return archive;
 }
 
 }  // namespace testenv

@@ -22,4 +22,8 @@ struct ReportProjectSetup {
 // the results valid in the settings.
 void WriteReportProject(const ReportProjectSetup& setup, const QString& dir = QString());
 
+// An archive "opened.lzh" in the test's folder of another project, named
+// 呼出した工事, for 呼出 to open; its path.
+QString ArchiveOfAnotherReportProject();
+
 }  // namespace testenv
