@@ -2,6 +2,7 @@
 #include "database/WorkingFilesHooks.h"
 
 #include "database/Schema.h"
+#include "platform/BlockVfs.h"
 #include "platform/Database.h"
 #include "platform/SafeFile.h"
 
@@ -147,11 +148,13 @@ bool IsHeld(int rc)
 // waits for a held file. Read and write, so that a journal a crashed writer
 // left is rolled back before anything is read. The engine's own temporary
 // data (a sort, a statement's journal) stays in memory, so that nothing is
-// written outside the working folder. Null when the file cannot be opened.
-sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE)
+// written outside the working folder. Through the file layer `vfs` where one
+// is named, SQLite's default layer where none is. Null when the file cannot
+// be opened.
+sqlite3* OpenConnection(const QString& path, int flags = SQLITE_OPEN_READWRITE, const char* vfs = nullptr)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr) != SQLITE_OK
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, vfs) != SQLITE_OK
         || sqlite3_exec(db, "PRAGMA temp_store = MEMORY", nullptr, nullptr, nullptr) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -246,15 +249,21 @@ int CopyPages(sqlite3* into, sqlite3* from, bool writeCache = false)
     return rc == SQLITE_DONE && finished != SQLITE_OK ? finished : rc;
 }
 
+// The file layer a rebuilt copy is written through: SQLite's default, or the
+// layer that writes it in large blocks (dao::BlockVfsName; the connection
+// that rebuilds must then take URIs, SQLITE_OPEN_URI).
+enum class RebuildLayer { Default, Blocks };
+
 // Rebuilds the database of `from` into the new file `target` without its
 // free space, in one read transaction of `from`, with the page size the
-// connection asks for; tried again while another program holds `from`, in
-// one dao::HeldFileWait. The engine's answer.
-int CopyCompacted(sqlite3* from, const QString& target)
+// connection asks for, through the file layer `layer`; tried again while
+// another program holds `from`, in one dao::HeldFileWait. The engine's
+// answer.
+int CopyCompacted(sqlite3* from, const QString& target, RebuildLayer layer = RebuildLayer::Default)
 {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(from, "VACUUM INTO ?1", -1, &st, nullptr);
-    const QByteArray name = QFile::encodeName(target);
+    const QByteArray name = layer == RebuildLayer::Blocks ? dao::BlockVfsUri(target) : QFile::encodeName(target);
     if (rc == SQLITE_OK) rc = sqlite3_bind_text(st, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     std::optional<dao::HeldFileWait> wait;
     while (rc == SQLITE_OK) {
@@ -296,10 +305,11 @@ bool ReplaceWholeWorkingFile(const QString& source)
 // rollback journal's mode, so that the working file keeps its own (the
 // engine marks a file it writes in WAL mode as such); a commit that lies in
 // its -wal is read into it first. Null when it cannot be opened so, the
-// engine's answer then in `failure`.
-sqlite3* OpenSource(const QString& source, int* failure)
+// engine's answer then in `failure`. Through the file layer `vfs` where one
+// is named.
+sqlite3* OpenSource(const QString& source, int* failure, const char* vfs = nullptr)
 {
-    sqlite3* db = OpenConnection(source);
+    sqlite3* db = OpenConnection(source, SQLITE_OPEN_READWRITE, vfs);
     *failure = SQLITE_CANTOPEN;
     if (!db) return nullptr;
     bool wal = false;
@@ -769,7 +779,15 @@ namespace {
 // file as it stood, and nothing another program commits can come between;
 // where another program holds the file at the start, nothing is done. The
 // rebuild is read once and removed: it is never synced, and it does not sit
-// in memory beside the pages of the write. The engine's answer.
+// in memory beside the pages of the write. `working` is a connection of the
+// file layer that reads and writes in large blocks (dao::BlockVfsName), and
+// takes URIs: the rebuild is written and read back through that layer too.
+// A page at a time, each a system call of its own, the rebuild's trip
+// through its file and the write-back's journal would cost more than the
+// rebuild; the layer makes every write before each sync, so that a kill
+// leaves the journal and the file as a power cut may leave them with the
+// default layer, which the journal's rollback is made for. The engine's
+// answer.
 int CompactThroughRebuild(sqlite3* working)
 {
     // The exclusive locking mode keeps the lock the empty transaction takes
@@ -785,7 +803,7 @@ int CompactThroughRebuild(sqlite3* working)
     const QString rebuilt = UnusedTemporaryName(kBuildingPrefix);
     rc = QueryInteger(working, "PRAGMA synchronous", &synchronous);
     if (rc == SQLITE_OK) rc = sqlite3_exec(working, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    if (rc == SQLITE_OK) rc = CopyCompacted(working, rebuilt);
+    if (rc == SQLITE_OK) rc = CopyCompacted(working, rebuilt, RebuildLayer::Blocks);
     const QByteArray syncing = "PRAGMA synchronous = " + QByteArray::number(synchronous);
     if (rc == SQLITE_OK) rc = sqlite3_exec(working, syncing.constData(), nullptr, nullptr, nullptr);
     // Set while the file is still held: a statement that reads it after the
@@ -793,7 +811,7 @@ int CompactThroughRebuild(sqlite3* working)
     if (rc == SQLITE_OK) rc = GiveWriteCache(working);
     sqlite3_exec(working, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) {
-        if (sqlite3* copy = OpenSource(rebuilt, &rc)) {
+        if (sqlite3* copy = OpenSource(rebuilt, &rc, dao::BlockVfsName())) {
             sqlite3_exec(copy, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
             rc = CopyPages(working, copy);
             sqlite3_close(copy);
@@ -819,9 +837,16 @@ WorkingFileOutcome CompactWorkingDatabaseInPlace()
     // the others, its rebuilt copy in memory, and the pages it writes go to
     // the -wal as they come, unsynced until the commit, with the engine's
     // default cache.
-    if (rc == SQLITE_OK && freePages > 0)
-        rc = walMode ? sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr) : CompactThroughRebuild(working);
+    if (rc == SQLITE_OK && freePages > 0 && walMode) rc = sqlite3_exec(working, "VACUUM", nullptr, nullptr, nullptr);
     // Closing lets go of the file whatever became of the compaction.
     sqlite3_close(working);
+    // Otherwise through the layer of large blocks. It has no shared memory,
+    // so that the engine reads a file another program turned to WAL mode
+    // meanwhile only while it holds the file alone, as the compaction does.
+    if (rc == SQLITE_OK && freePages > 0 && !walMode) {
+        working = OpenConnection(kWorkingDatabase, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, dao::BlockVfsName());
+        rc = working ? CompactThroughRebuild(working) : SQLITE_CANTOPEN;
+        sqlite3_close(working);
+    }
     return OutcomeOf(rc);
 }

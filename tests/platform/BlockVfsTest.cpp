@@ -1,0 +1,223 @@
+// The file layer that reads and writes databases in blocks: what it writes
+// is byte for byte what SQLite's default layer writes, a write the system
+// refuses fails the statement that needed it, a read sees what another
+// connection committed, and a file of any name is reached through its URI.
+#include "platform/BlockVfs.h"
+
+#include "common/FullDisk.h"
+#include "common/TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <string>
+
+namespace {
+
+// A connection to the file `name`, through the block layer where `blocks`
+// asks, taking URIs; null when it cannot be opened.
+sqlite3* Open(const QString& name, bool blocks)
+{
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(QFile::encodeName(name).constData(), &db, flags, blocks ? dao::BlockVfsName() : nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+int Exec(sqlite3* db, const std::string& sql) { return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr); }
+
+// Every row of every table of the file `name`, read afresh through the
+// default layer (a journal a failed write left is played back first), and
+// the integrity check's answer.
+std::string Contents(const QString& name)
+{
+    sqlite3* db = Open(name, false);
+    std::string text;
+    sqlite3_stmt* st = nullptr;
+    for (const char* sql : {"PRAGMA integrity_check", "SELECT id, x FROM t ORDER BY id", "SELECT a, b FROM u ORDER BY rowid"}) {
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) return std::string("<no ") + sql + ">";
+        while (sqlite3_step(st) == SQLITE_ROW)
+            for (int c = 0; c < sqlite3_column_count(st); ++c)
+                text += std::string(reinterpret_cast<const char*>(sqlite3_column_text(st, c))) + "|";
+        sqlite3_finalize(st);
+        text += "\n";
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+// A database of two tables and an index, about `rows` × 1.5 KB, of which a
+// dropped table left a tenth free.
+void MakeDatabase(const QString& name, int rows)
+{
+    sqlite3* db = Open(name, false);
+    ASSERT_NE(db, nullptr);
+    const std::string n = std::to_string(rows);
+    ASSERT_EQ(Exec(db, "BEGIN;"
+                       "CREATE TABLE t (id INTEGER PRIMARY KEY, x TEXT);"
+                       "CREATE TABLE u (a TEXT, b REAL);"
+                       "CREATE INDEX ua ON u (a);"
+                       "CREATE TABLE dropped (x TEXT);"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+                       "INSERT INTO t SELECT i, hex(randomblob(500)) FROM n;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + ") "
+                       "INSERT INTO u SELECT hex(randomblob(100)), i * 0.5 FROM n;"
+                       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " + n + " / 10) "
+                       "INSERT INTO dropped SELECT hex(randomblob(750)) FROM n;"
+                       "DROP TABLE dropped;"
+                       "COMMIT"),
+              SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// Rebuilds the database `from` into the new file `into` as the compaction
+// does (the source held alone, nothing synced, a small cache so that pages
+// go out early and some are written twice), through the block layer where
+// `blocks` asks; SQLite's answer.
+int Rebuild(const QString& from, const QString& into, bool blocks)
+{
+    sqlite3* db = Open(from, false);
+    if (!db) return SQLITE_CANTOPEN;
+    int rc = Exec(db, "PRAGMA locking_mode = EXCLUSIVE; PRAGMA synchronous = OFF; PRAGMA cache_size = 20");
+    const QByteArray target = blocks ? dao::BlockVfsUri(into) : QFile::encodeName(into);
+    if (rc == SQLITE_OK) rc = Exec(db, "VACUUM INTO '" + target.toStdString() + "'");
+    sqlite3_close(db);
+    return rc;
+}
+
+// Copies every page of `from` into the existing database `into` in one
+// transaction, both through the block layer where `blocks` asks; `into`
+// with a small cache, so that its journal is synced and pages are written
+// before the commit; SQLite's answer.
+int CopyInto(const QString& from, const QString& into, bool blocks)
+{
+    sqlite3* source = Open(from, blocks);
+    sqlite3* target = Open(into, blocks);
+    int rc = source && target ? Exec(target, "PRAGMA cache_size = 20") : SQLITE_CANTOPEN;
+    if (rc == SQLITE_OK) {
+        sqlite3_backup* backup = sqlite3_backup_init(target, "main", source, "main");
+        rc = backup ? sqlite3_backup_step(backup, -1) : sqlite3_errcode(target);
+        const int finished = sqlite3_backup_finish(backup);
+        rc = rc == SQLITE_DONE ? finished : rc;
+    }
+    sqlite3_close(source);
+    sqlite3_close(target);
+    return rc;
+}
+
+}  // namespace
+
+// A rebuild, a copy into an existing file and a transaction rolled back,
+// each through the layer and through the default layer: the files come out
+// byte for byte alike, the one rolled back as it was.
+TEST(BlockVfs, WritesEveryFileByteForByteAsTheDefaultLayer)
+{
+    MakeDatabase(QStringLiteral("source.db"), 3000);
+    const QByteArray source = testenv::ReadFile(QStringLiteral("source.db"));
+    ASSERT_GT(source.size(), 4'000'000);
+
+    ASSERT_EQ(Rebuild(QStringLiteral("source.db"), QStringLiteral("plain.db"), false), SQLITE_OK);
+    ASSERT_EQ(Rebuild(QStringLiteral("source.db"), QStringLiteral("blocks.db"), true), SQLITE_OK);
+    const QByteArray rebuilt = testenv::ReadFile(QStringLiteral("plain.db"));
+    EXPECT_LT(rebuilt.size(), source.size());
+    EXPECT_TRUE(testenv::ReadFile(QStringLiteral("blocks.db")) == rebuilt) << "the rebuilds differ";
+
+    ASSERT_TRUE(testenv::WriteFile(QStringLiteral("into-plain.db"), source));
+    ASSERT_TRUE(testenv::WriteFile(QStringLiteral("into-blocks.db"), source));
+    ASSERT_EQ(CopyInto(QStringLiteral("plain.db"), QStringLiteral("into-plain.db"), false), SQLITE_OK);
+    ASSERT_EQ(CopyInto(QStringLiteral("blocks.db"), QStringLiteral("into-blocks.db"), true), SQLITE_OK);
+    const QByteArray copied = testenv::ReadFile(QStringLiteral("into-plain.db"));
+    EXPECT_EQ(copied.size(), rebuilt.size());
+    EXPECT_TRUE(testenv::ReadFile(QStringLiteral("into-blocks.db")) == copied) << "the copies differ";
+    EXPECT_EQ(Contents(QStringLiteral("into-blocks.db")), Contents(QStringLiteral("source.db")));
+
+    // Pages written into the file before the rollback, and read back from it.
+    sqlite3* db = Open(QStringLiteral("into-blocks.db"), true);
+    ASSERT_EQ(Exec(db, "PRAGMA cache_size = 20; BEGIN; UPDATE t SET x = lower(x); DELETE FROM u WHERE b > 500;"
+                       "INSERT INTO u SELECT a || 'x', b FROM u; SELECT count(*) FROM t WHERE x > 'a'; ROLLBACK"),
+              SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_TRUE(testenv::ReadFile(QStringLiteral("into-blocks.db")) == copied) << "the rollback left a change";
+}
+
+// Where the disk fills up under a write held in the block, the statement or
+// commit that needed it fails, and the file is read back as it was before.
+TEST(BlockVfs, AWriteTheSystemRefusesFailsTheRebuildAndTheCommit)
+{
+    MakeDatabase(QStringLiteral("source.db"), 2000);
+    MakeDatabase(QStringLiteral("grown.db"), 200);
+    const std::string before = Contents(QStringLiteral("grown.db"));
+    const qint64 sourceSize = QFileInfo(QStringLiteral("source.db")).size();
+    const qint64 grownSize = QFileInfo(QStringLiteral("grown.db")).size();
+    ASSERT_GT(sourceSize, 4 * grownSize);
+
+    int rebuilt = SQLITE_OK, inserted = SQLITE_OK, committed = SQLITE_OK;
+    {
+        // Room for the grown file's journal (its pages, a few KiB more), not
+        // for the rebuilt source nor the rows added to the grown file.
+        testenv::FileSizeLimit full(2 * grownSize + 100'001);
+        rebuilt = Rebuild(QStringLiteral("source.db"), QStringLiteral("rebuilt.db"), true);
+        sqlite3* db = Open(QStringLiteral("grown.db"), true);
+        ASSERT_NE(db, nullptr);
+        Exec(db, "PRAGMA cache_size = 20; BEGIN; UPDATE u SET b = -b");
+        inserted = Exec(db, "INSERT INTO t (x) SELECT x || x || x || x FROM t");
+        committed = Exec(db, "COMMIT");
+        sqlite3_close(db);
+    }
+    EXPECT_NE(rebuilt, SQLITE_OK);
+    EXPECT_FALSE(inserted == SQLITE_OK && committed == SQLITE_OK) << "a write the disk refused was lost";
+    EXPECT_EQ(Contents(QStringLiteral("grown.db")), before);
+}
+
+// A connection of the layer that has read the file (and read ahead) reads
+// what another connection committed since, and what it wrote itself.
+TEST(BlockVfs, ReadsWhatWasCommittedSince)
+{
+    MakeDatabase(QStringLiteral("shared.db"), 1000);
+    sqlite3* reader = Open(QStringLiteral("shared.db"), true);
+    sqlite3* writer = Open(QStringLiteral("shared.db"), false);
+    ASSERT_TRUE(reader && writer);
+    const auto sum = [reader] {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(reader, "SELECT total(length(x)), total(b) FROM t, u WHERE t.id = u.rowid", -1, &st, nullptr);
+        std::string value;
+        if (sqlite3_step(st) == SQLITE_ROW)
+            value = std::to_string(sqlite3_column_double(st, 0)) + " " + std::to_string(sqlite3_column_double(st, 1));
+        sqlite3_finalize(st);
+        return value;
+    };
+    const std::string first = sum();
+    ASSERT_EQ(Exec(writer, "UPDATE t SET x = x || 'abc'; UPDATE u SET b = b + 1"), SQLITE_OK);
+    const std::string second = sum();
+    EXPECT_NE(second, first);
+    ASSERT_EQ(Exec(reader, "UPDATE t SET x = substr(x, 4); UPDATE u SET b = b - 1"), SQLITE_OK);
+    EXPECT_EQ(sum(), first);
+    sqlite3_close(reader);
+    sqlite3_close(writer);
+}
+
+// A URI names exactly the file of its path, whatever characters the name
+// holds; the rebuild leaves that file and no other.
+TEST(BlockVfs, TheUriOfAFileOfAnyNameNamesThatFile)
+{
+    const QString folder = testenv::MakeDir(QStringLiteral("作業 100% #1?"));
+    const testenv::InFolder in(folder);
+    MakeDatabase(QStringLiteral("source.db"), 20);
+    const QString names[] = {QStringLiteral("a b.db"), QStringLiteral("100%.db"), QStringLiteral("%41.db"),
+                             QStringLiteral("what?vfs=unix.db"), QStringLiteral("#1.db"),
+                             QStringLiteral("構造 データ.db"), folder + QStringLiteral("/abs&x=1.db")};
+    QStringList made{QStringLiteral("source.db")};
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(Rebuild(QStringLiteral("source.db"), name, true), SQLITE_OK);
+        made << QFileInfo(name).fileName();
+        made.sort();
+        EXPECT_EQ(testenv::FilesIn(), made);
+        EXPECT_EQ(Contents(name), Contents(QStringLiteral("source.db")));
+    }
+}
