@@ -1,17 +1,24 @@
 // The file layer that reads and writes databases in blocks: what it writes
-// is byte for byte what SQLite's default layer writes, a write the system
-// refuses fails the statement that needed it, a read sees what another
-// connection committed, and a file of any name is reached through its URI.
+// is byte for byte what SQLite's default layer writes, and so is what each
+// file holds at each of its syncs (what a crash cannot undo), a write the
+// system refuses fails the statement that needed it, a read sees what
+// another connection committed, and a file of any name is reached through
+// its URI.
 #include "platform/BlockVfs.h"
 
 #include "common/FullDisk.h"
 #include "common/TestEnv.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -110,6 +117,105 @@ int CopyInto(const QString& from, const QString& into, bool blocks)
     return rc;
 }
 
+
+// ---- a layer below that takes a picture of each file at each sync ---------
+
+// Each sync a file of the layer below made: the file's name within its
+// folder, and what the file then held.
+std::vector<std::pair<QByteArray, QByteArray>>& Pictures()
+{
+    static std::vector<std::pair<QByteArray, QByteArray>> pictures;
+    return pictures;
+}
+
+struct PictureFile {
+    sqlite3_file base;
+    sqlite3_file* real;
+    QByteArray name;
+};
+
+sqlite3_vfs* Default() { return sqlite3_vfs_find("unix"); }
+sqlite3_file* RealOf(sqlite3_file* f) { return reinterpret_cast<PictureFile*>(f)->real; }
+
+int PictureSync(sqlite3_file* file, int flags)
+{
+    auto* f = reinterpret_cast<PictureFile*>(file);
+    sqlite3_int64 size = 0;
+    QByteArray held;
+    if (f->real->pMethods->xFileSize(f->real, &size) == SQLITE_OK) {
+        held.resize(qsizetype(size));
+        if (size > 0 && f->real->pMethods->xRead(f->real, held.data(), int(size), 0) != SQLITE_OK) held = "<unread>";
+    }
+    Pictures().emplace_back(f->name, held);
+    return f->real->pMethods->xSync(f->real, flags);
+}
+
+int PictureClose(sqlite3_file* file)
+{
+    auto* f = reinterpret_cast<PictureFile*>(file);
+    const int rc = f->real->pMethods->xClose(f->real);
+    sqlite3_free(f->real);
+    f->name.~QByteArray();
+    return rc;
+}
+
+const sqlite3_io_methods kPictureMethods = {
+    1,
+    PictureClose,
+    [](sqlite3_file* f, void* out, int n, sqlite3_int64 at) { return RealOf(f)->pMethods->xRead(RealOf(f), out, n, at); },
+    [](sqlite3_file* f, const void* in, int n, sqlite3_int64 at) {
+        return RealOf(f)->pMethods->xWrite(RealOf(f), in, n, at);
+    },
+    [](sqlite3_file* f, sqlite3_int64 size) { return RealOf(f)->pMethods->xTruncate(RealOf(f), size); },
+    PictureSync,
+    [](sqlite3_file* f, sqlite3_int64* size) { return RealOf(f)->pMethods->xFileSize(RealOf(f), size); },
+    [](sqlite3_file* f, int level) { return RealOf(f)->pMethods->xLock(RealOf(f), level); },
+    [](sqlite3_file* f, int level) { return RealOf(f)->pMethods->xUnlock(RealOf(f), level); },
+    [](sqlite3_file* f, int* out) { return RealOf(f)->pMethods->xCheckReservedLock(RealOf(f), out); },
+    [](sqlite3_file* f, int op, void* arg) { return RealOf(f)->pMethods->xFileControl(RealOf(f), op, arg); },
+    [](sqlite3_file* f) { return RealOf(f)->pMethods->xSectorSize(RealOf(f)); },
+    [](sqlite3_file* f) { return RealOf(f)->pMethods->xDeviceCharacteristics(RealOf(f)); },
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+
+int PictureOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* f = reinterpret_cast<PictureFile*>(file);
+    f->base.pMethods = nullptr;
+    f->real = static_cast<sqlite3_file*>(sqlite3_malloc(Default()->szOsFile));
+    std::memset(f->real, 0, size_t(Default()->szOsFile));
+    const int rc = Default()->xOpen(Default(), name, f->real, flags, outFlags);
+    if (rc != SQLITE_OK) {
+        if (f->real->pMethods) f->real->pMethods->xClose(f->real);
+        sqlite3_free(f->real);
+        return rc;
+    }
+    new (&f->name) QByteArray(name ? QFileInfo(QString::fromUtf8(name)).fileName().toUtf8() : QByteArray());
+    f->base.pMethods = &kPictureMethods;
+    return SQLITE_OK;
+}
+
+// While it lives, the default layer is one that takes the pictures, over
+// SQLite's own (the block layer goes over whichever is the default).
+class PicturesAtSyncs {
+public:
+    PicturesAtSyncs()
+    {
+        vfs_ = *Default();
+        vfs_.zName = "pictures-at-syncs";
+        vfs_.szOsFile = int(sizeof(PictureFile));
+        vfs_.xOpen = PictureOpen;
+        vfs_.pNext = nullptr;
+        sqlite3_vfs_register(&vfs_, 1);
+    }
+    ~PicturesAtSyncs()
+    {
+        sqlite3_vfs_unregister(&vfs_);
+        sqlite3_vfs_register(Default(), 1);
+    }
+
+private:
+    sqlite3_vfs vfs_{};
+};
 }  // namespace
 
 // A rebuild, a copy into an existing file and a transaction rolled back,
@@ -143,6 +249,48 @@ TEST(BlockVfs, WritesEveryFileByteForByteAsTheDefaultLayer)
               SQLITE_OK);
     sqlite3_close(db);
     EXPECT_TRUE(testenv::ReadFile(QStringLiteral("into-blocks.db")) == copied) << "the rollback left a change";
+}
+
+// What a crash leaves of a write is what its files held at their last
+// syncs. A copy into an existing file and a transaction of many pages, with a
+// small cache so that the journal is synced and pages spill before the
+// commit, each through the layer and through the default layer, the
+// engine's random numbers the same: the same files are synced in the same
+// order, and each holds at each sync the same bytes.
+TEST(BlockVfs, AtEachSyncEachFileHoldsWhatTheDefaultLayerWouldHave)
+{
+    MakeDatabase(QStringLiteral("source.db"), 1500);
+    const QByteArray source = testenv::ReadFile(QStringLiteral("source.db"));
+    ASSERT_EQ(Rebuild(QStringLiteral("source.db"), QStringLiteral("rebuilt.db"), false), SQLITE_OK);
+    std::vector<std::pair<QByteArray, QByteArray>> pictures[2];
+    ASSERT_EQ(sqlite3_test_control(SQLITE_TESTCTRL_PRNG_SAVE), SQLITE_OK);
+    for (const bool blocks : {false, true}) {
+        SCOPED_TRACE(blocks ? "through the blocks" : "through the default layer");
+        const QString folder = testenv::MakeDir(blocks ? QStringLiteral("blocks") : QStringLiteral("plain"));
+        const QString target = folder + QStringLiteral("/project.db");
+        ASSERT_TRUE(testenv::WriteFile(target, source));
+        sqlite3_test_control(SQLITE_TESTCTRL_PRNG_RESTORE);
+        {
+            const PicturesAtSyncs layer;
+            Pictures().clear();
+            EXPECT_EQ(CopyInto(QStringLiteral("rebuilt.db"), target, blocks), SQLITE_OK);
+            sqlite3* db = Open(target, blocks);
+            ASSERT_NE(db, nullptr);
+            EXPECT_EQ(Exec(db, "PRAGMA cache_size = 20; BEGIN; UPDATE t SET x = lower(x) WHERE id % 3 = 0;"
+                               "DELETE FROM u WHERE b > 600; INSERT INTO u SELECT a || 'x', b FROM u; COMMIT"),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            pictures[blocks] = std::move(Pictures());
+        }
+    }
+    ASSERT_GT(pictures[0].size(), 6u);
+    ASSERT_EQ(pictures[1].size(), pictures[0].size());
+    for (size_t i = 0; i < pictures[0].size(); ++i) {
+        ASSERT_EQ(pictures[1][i].first, pictures[0][i].first) << "sync " << i;
+        ASSERT_TRUE(pictures[1][i].second == pictures[0][i].second)
+            << "sync " << i << " of " << pictures[0][i].first.constData() << ": " << pictures[1][i].second.size()
+            << " bytes through the blocks, " << pictures[0][i].second.size() << " through the default layer";
+    }
 }
 
 // Where the disk fills up under a write held in the block, the statement or
