@@ -286,19 +286,26 @@ WorkingFileOutcome OutcomeOf(int rc)
     return IsHeld(rc) ? WorkingFileOutcome::InUse : WorkingFileOutcome::Failed;
 }
 
+// Removes the database engine's side files of `path` (a file that no
+// connection of the program has open), so that a copy about to take
+// that name is not read with what they hold of the file before it. False
+// where one stays.
+bool RemoveSideFilesOf(const QString& path)
+{
+    for (const QString& ending : kSideFileEndings) {
+        const QString side = path + ending;
+        if ((QFileInfo(side).exists() || QFileInfo(side).isSymLink()) && !QFile::remove(side)) return false;
+    }
+    return true;
+}
+
 // Puts `source` in place of a working file that is missing, or that the
 // engine cannot read as a database, in one rename once it is synced. Side
 // files of the old name go first: the engine would read them into the new
 // file. The old file's permissions stay.
 bool ReplaceWholeWorkingFile(const QString& source)
 {
-    return files::ReplaceWith(source, kWorkingDatabase, true, [] {
-        for (const QString& ending : kSideFileEndings) {
-            const QString side = kWorkingDatabase + ending;
-            if (QFileInfo(side).exists() && !QFile::remove(side)) return false;
-        }
-        return true;
-    });
+    return files::ReplaceWith(source, kWorkingDatabase, true, [] { return RemoveSideFilesOf(kWorkingDatabase); });
 }
 
 // The database `source` as WriteIntoWorkingDatabase writes it: in the
@@ -392,19 +399,6 @@ int ReadWholeFile(sqlite3_file* file, const std::function<bool(const char*, int)
 // is copied page by page through the engine. A file another program holds
 // so that it cannot be read is waited for in one dao::HeldFileWait. The
 // engine's answer.
-// Removes the database engine's side files of `path` (a file of the
-// program's own that no connection has open), so that a copy about to take
-// that name is not read with what they hold of the file before it. False
-// where one stays.
-bool RemoveSideFilesOf(const QString& path)
-{
-    for (const QString& ending : kSideFileEndings) {
-        const QString side = path + ending;
-        if ((QFileInfo(side).exists() || QFileInfo(side).isSymLink()) && !QFile::remove(side)) return false;
-    }
-    return true;
-}
-
 int CopyCommittedFile(sqlite3* working, const QString& target)
 {
     int rc = BeginRead(working);
