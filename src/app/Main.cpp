@@ -4,6 +4,7 @@
 #include "database/MakeDatabase.h"
 #include "database/Schema.h"
 #include "database/StoredResultsFlag.h"
+#include "database/WorkingFiles.h"
 #include "platform/Database.h"
 #include "platform/Forms.h"
 #include "platform/PathText.h"
@@ -22,11 +23,14 @@
 #include <QFileInfo>
 #include <QFont>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 
 namespace {
+
+// The first line of every message about the copy an input screen left when
+// the program ended.
+const QString kCrashedInputScreen = QStringLiteral("前回、入力画面の編集中にプログラムが終了しました。\r\n");
 
 // Runs a pass of MakeDatabase; a failure is reported and ends the start-up.
 bool RunMakeDatabase(int16_t mode)
@@ -47,7 +51,7 @@ bool ReplaceUnreadableDatabase()
 {
     CloseSharedData();
     QString aside;
-    for (int n = 0; aside.isEmpty() || QFileInfo::exists(aside); ++n) {
+    for (int n = 0; aside.isEmpty() || !IsDatabaseNameFree(aside); ++n) {
         aside = QStringLiteral("Zelkova-%1%2.mdb")
                     .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")))
                     .arg(n ? QStringLiteral("-%1").arg(n) : QString());
@@ -60,9 +64,14 @@ bool ReplaceUnreadableDatabase()
                                .arg(aside),
                            ui::Buttons::YesNo | ui::Icon::Exclamation, AppTitle);
     if (Program().MsgResult != ui::Answer::Yes) return false;
-    // The file itself is moved aside, be it a link to a file that is gone.
-    if (std::rename(QFile::encodeName(kWorkingDatabase).constData(), QFile::encodeName(aside).constData()) != 0) {
-        ShowDatabaseAccessMessage();
+    // The file goes aside with its journal, whose changes it may need.
+    QString stuck;
+    if (!SetWorkingDatabaseAside(aside, &stuck)) {
+        ShowStoppingMessage(QStringLiteral("工事データのデータベース（Zelkova.mdb）を「%1」という名前で残せないため、"
+                                           "新しいデータベースを作成できません。\r\n"
+                                           "%2 の名前を変えられませんでした。\r\n"
+                                           "作業フォルダの書き込みの権限を確認してから、もう一度起動して下さい。")
+                                .arg(aside, stuck));
         return false;
     }
     return RunMakeDatabase(0);
@@ -72,15 +81,18 @@ bool ReplaceUnreadableDatabase()
 enum class WorkingDatabase { Complete, Incomplete, Unreadable };
 
 bool InUse(const rt::Error& e) { return e.number() == rt::ErrDatabaseInUse; }
+bool ReadOnly(const rt::Error& e) { return e.number() == rt::ErrDatabaseReadOnly; }
 
 // Opens the working database and reads every table the start needs;
-// ErrDatabaseInUse where another program holds the file past the wait limit.
+// ErrDatabaseInUse where another program holds the file past the wait limit,
+// ErrDatabaseReadOnly where the file may not be written and the engine must
+// first put back a write left unfinished beside it. Neither is damage.
 WorkingDatabase CheckWorkingDatabase()
 {
     try {
         Program().SharedDatabase = dao::Database::Open(kWorkingDatabase);
     } catch (const rt::Error& e) {
-        if (InUse(e)) throw;
+        if (InUse(e) || ReadOnly(e)) throw;
         return WorkingDatabase::Unreadable;
     } catch (...) {
         return WorkingDatabase::Unreadable;
@@ -117,41 +129,85 @@ bool OfferToOpenHeldDatabaseAgain()
     return Program().MsgResult == ui::Answer::Yes;
 }
 
+// The working database may not be written, and the journal of a write left
+// unfinished lies beside it: the engine must put that write back before the
+// file can be read. It is neither damaged nor set aside: true where the user
+// asks to try again; otherwise the program ends, nothing moved or made.
+bool OfferToOpenReadOnlyDatabaseAgain()
+{
+    CloseSharedData();
+    forms::EndBusyPointers();
+    ui::Beep();
+    Program().MsgResult = ui::MsgBox(QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、開くことができません。\r\n"
+                                                    "Zelkova.mdb には書き込みの途中で終わった変更が残っていて、それを元に戻すまでは読み込めません。\r\n"
+                                                    "作業フォルダの Zelkova.mdb を書き込めるようにしてから[はい]を選択すると、もう一度開きます。\r\n"
+                                                    "[いいえ]を選択するとプログラムを終了します。"),
+                                     ui::Buttons::YesNo | ui::Icon::Exclamation, AppTitle);
+    return Program().MsgResult == ui::Answer::Yes;
+}
+
 // The copy a crashed input screen left, which the engine finds damaged or
 // cannot read: it can give nothing back. The user is told so, the project
 // keeps the edits it held when the program stopped (its results stale), and
 // the copy goes.
 void DropDamagedBackup()
 {
-    ShowStoppingMessage(QStringLiteral("前回、入力画面の編集中にプログラムが終了しました。\r\n") +
+    ShowStoppingMessage(kCrashedInputScreen +
                         DamagedInputCopyMessage(QStringLiteral("編集前のデータに戻せません"),
                                                 QStringLiteral("工事データは、プログラムが終了したときの内容のままです。")));
     resultsflag::StoreStale();
     if (!RemoveDatabaseFile(kBackupDatabase)) ShowDatabaseAccessMessage();
 }
 
+const QString kEndKeepingTheCopy =
+    QStringLiteral("[いいえ]を選択するとプログラムを終了します。コピーは残し、次回の起動時にもう一度確認します。");
+
+// The copy a crashed input screen left, which the engine could not read now:
+// another program holds it, or the system would not give it. It is neither
+// taken nor dropped: true where the user asks to try again; otherwise the
+// program ends, the copy kept for the next start.
+bool OfferToReadCopyAgain(CopyCheck found)
+{
+    forms::EndBusyPointers();
+    ui::Beep();
+    const QString text =
+        found == CopyCheck::Held
+            ? InputCopyInUseMessage(QStringLiteral("開くことができません"),
+                                    QStringLiteral("そのプログラムでコピーを閉じてから[はい]を選択すると、もう一度開きます。\r\n") +
+                                        kEndKeepingTheCopy)
+            : QStringLiteral("入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）を読み込めないため、開くことができません。\r\n"
+                             "コピーの読み取りの権限とディスクを確認してから[はい]を選択すると、もう一度開きます。\r\n") +
+                  kEndKeepingTheCopy;
+    Program().MsgResult = ui::MsgBox(kCrashedInputScreen + text, ui::Buttons::YesNo | ui::Icon::Exclamation, AppTitle);
+    return Program().MsgResult == ui::Answer::Yes;
+}
+
 // The copy an input screen keeps of the database, left behind when the
 // program ended while the screen was open: the user decides whether it comes
-// back. False where the user chose to end the program rather than wait for
-// another program that holds the working database.
+// back. Only a copy the engine reads and finds damaged, or no database, is
+// dropped; one it cannot read now is kept until it can. False where the user
+// chose to end the program rather than wait for another program that holds
+// the working database or the copy.
 bool OfferBackupOfACrashedInputScreen()
 {
     if (!QFileInfo(kBackupDatabase).isFile()) return true;
-    // Only a copy the engine's integrity check finds sound is offered.
-    if (!IsSoundDatabase(kBackupDatabase)) {
-        DropDamagedBackup();
-        return true;
-    }
-    // A sound database without the model's tables holds no project to give
-    // back.
-    if (!IsProjectDatabase(kBackupDatabase)) {
-        RemoveDatabaseFile(kBackupDatabase);
-        return true;
+    for (bool checked = false; !checked;) {
+        const CopyCheck found = CheckInputCopy(kBackupDatabase);
+        switch (found) {
+        case CopyCheck::Project: checked = true; break;
+        case CopyCheck::Damaged: DropDamagedBackup(); return true;
+        // A sound database without the model's tables holds no project to
+        // give back.
+        case CopyCheck::NoProject: RemoveDatabaseFile(kBackupDatabase); return true;
+        case CopyCheck::Held:
+        case CopyCheck::Unreadable:
+            if (!OfferToReadCopyAgain(found)) return false;
+            break;
+        }
     }
     ui::Beep();
-    Program().MsgResult = ui::MsgBox(QStringLiteral("前回、入力画面の編集中にプログラムが終了しました。\r\n"
-                                                    "編集前のデータに戻しますか？\r\n"
-                                                    "[いいえ]を選択すると、編集途中のデータをそのまま使います。"),
+    Program().MsgResult = ui::MsgBox(kCrashedInputScreen + QStringLiteral("編集前のデータに戻しますか？\r\n"
+                                                                          "[いいえ]を選択すると、編集途中のデータをそのまま使います。"),
                                      ui::Buttons::YesNo | ui::Icon::Question, AppTitle);
     if (Program().MsgResult == ui::Answer::Yes) {
         // Where the copy cannot be written back, nothing changed: it stays,
@@ -165,6 +221,12 @@ bool OfferBackupOfACrashedInputScreen()
             case WorkingFileOutcome::Failed: ShowWorkingFolderWriteMessage(cannot); return true;
             case WorkingFileOutcome::InUse:
                 if (!OfferToOpenHeldDatabaseAgain()) return false;
+                break;
+            case WorkingFileOutcome::CopyInUse:
+                if (!OfferToReadCopyAgain(CopyCheck::Held)) return false;
+                break;
+            case WorkingFileOutcome::CopyUnreadable:
+                if (!OfferToReadCopyAgain(CopyCheck::Unreadable)) return false;
                 break;
             }
         }
@@ -268,8 +330,13 @@ bool Main()
                 found = CheckWorkingDatabase();
                 break;
             } catch (const rt::Error& e) {
-                if (!InUse(e)) throw;
-                if (!OfferToOpenHeldDatabaseAgain()) return false;
+                if (InUse(e)) {
+                    if (!OfferToOpenHeldDatabaseAgain()) return false;
+                } else if (ReadOnly(e)) {
+                    if (!OfferToOpenReadOnlyDatabaseAgain()) return false;
+                } else {
+                    throw;
+                }
             }
         }
         switch (found) {

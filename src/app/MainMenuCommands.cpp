@@ -170,13 +170,15 @@ bool CanRunMenuCommand(int16_t code)
     if (code == ScreenResultsPreview) {
         // Current only where the flag says so and the database shows that
         // its results came from the model it holds now; a file another
-        // program holds tells neither.
+        // program holds tells neither, nor does one that may not be written
+        // beside the journal of a write left unfinished.
         bool current = false;
         try {
             current = resultsrecord::ResultsAreCurrent();
         } catch (const rt::Error& e) {
-            if (e.number() != rt::ErrDatabaseInUse) throw;
-            report::ShowDatabaseInUseMessage();
+            if (e.number() == rt::ErrDatabaseInUse) report::ShowDatabaseInUseMessage();
+            else if (e.number() == rt::ErrDatabaseReadOnly) report::ShowDatabaseReadOnlyMessage();
+            else throw;
             return false;
         }
         if (!current) {
@@ -210,14 +212,18 @@ void RefreshMainMenu()
     // The basic data: a file that cannot be read shows as an empty project.
     // A file another program holds is not damaged: it holds the project the
     // menu showed last, which it shows again with its results as they were,
-    // and the message asks to close the file there.
+    // and the message asks to close the file there. So does a file that may
+    // not be written beside the journal of a write left unfinished, which
+    // the engine must put back before the file can be read.
     bool readable = true;
     bool inUse = false;
-    auto noteFailure = [&inUse] {
+    bool readOnly = false;
+    auto noteFailure = [&inUse, &readOnly] {
         try {
             throw;
         } catch (const rt::Error& e) {
             inUse = e.number() == rt::ErrDatabaseInUse;
+            readOnly = e.number() == rt::ErrDatabaseReadOnly;
         } catch (...) {
         }
     };
@@ -246,14 +252,16 @@ void RefreshMainMenu()
     for (int i = 0; i < menu.lstInputMenu->count(); ++i) menu.lstInputMenu->item(i)->setCheckState(Qt::Unchecked);
 
     auto fail = [&] {
-        if (inUse) {
+        if (inUse || readOnly) {
             CloseSharedData();
             ShowMenuProject(menu, Program().MenuProject.value_or(MenuProjectRecord{kNoProjectName, {}, {}, QStringLiteral("SI"), {}}));
         } else if (!readable) {
             ShowEmptyProject(menu);
         }
         finish();
-        if (inUse) ShowDatabaseInUseMessage(QStringLiteral("メインメニューの表示を更新できません"));
+        const QString cannot = QStringLiteral("メインメニューの表示を更新できません");
+        if (inUse) ShowDatabaseInUseMessage(cannot);
+        else if (readOnly) ShowDatabaseReadOnlyMessage(cannot);
         else ShowDamagedDatabaseMessage();
     };
     if (!readable) {

@@ -58,6 +58,12 @@ QString DamagedInputCopyMessage(const QString& cannot, const QString& then)
         .arg(cannot, then);
 }
 
+QString InputCopyInUseMessage(const QString& cannot, const QString& then)
+{
+    return QStringLiteral("入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）を他のプログラムが使用しているため、%1。\r\n%2")
+        .arg(cannot, then);
+}
+
 void ShowDamagedInputCopyMessage(const QString& cannot, const QString& then)
 {
     ShowStoppingMessage(DamagedInputCopyMessage(cannot, then));

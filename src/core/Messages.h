@@ -44,6 +44,13 @@ QString DamagedInputCopyMessage(const QString& cannot, const QString& then);
 // That text with its beep, exclamation icon, OK; no hourglass stays over it.
 void ShowDamagedInputCopyMessage(const QString& cannot, const QString& then);
 
+// The text that says another program uses the copy an input screen took of
+// the project database when it opened ("ZelkovaMT.mdb"), so that `cannot`,
+// and then `then`: by default close the copy there and run the command
+// again.
+QString InputCopyInUseMessage(const QString& cannot,
+                              const QString& then = QStringLiteral("そのプログラムでコピーを閉じてから、もう一度実行して下さい。"));
+
 // A message about the project database that stops a command: its beep, the
 // exclamation icon, OK; no hourglass stays over it. The messages above show
 // through it.

@@ -112,6 +112,8 @@ void CreatePass()
         case WorkingFileOutcome::ReadOnly: rt::Raise(rt::ErrDatabaseReadOnly, dao::ReadOnlyText(kWorkingDatabase));
         case WorkingFileOutcome::Failed:
         case WorkingFileOutcome::Damaged:
+        case WorkingFileOutcome::CopyInUse:
+        case WorkingFileOutcome::CopyUnreadable:
             rt::Raise(rt::ErrFileIO, QStringLiteral("ファイル '%1' を書き換えられません。").arg(kWorkingDatabase));
         }
     } catch (...) {

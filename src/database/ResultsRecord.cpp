@@ -310,7 +310,7 @@ bool ResultsAreCurrent()
         db->Close();
         return current;
     } catch (const rt::Error& e) {
-        if (e.number() == rt::ErrDatabaseInUse) throw;
+        if (e.number() == rt::ErrDatabaseInUse || e.number() == rt::ErrDatabaseReadOnly) throw;
         return false;
     }
 }

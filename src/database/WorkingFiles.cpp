@@ -14,11 +14,15 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 QString UnusedTemporaryName(const QString& prefix)
 {
@@ -130,6 +134,44 @@ bool RemoveDatabaseFile(const QString& path)
     return true;
 }
 
+bool IsDatabaseNameFree(const QString& name)
+{
+    for (const QString& ending : QStringList{QString()} + kSideFileEndings) {
+        const QFileInfo file(name + ending);
+        if (file.exists() || file.isSymLink()) return false;
+    }
+    return true;
+}
+
+bool SetWorkingDatabaseAside(const QString& aside, QString* stuck)
+{
+    const auto path = [](const QString& name) { return QFile::encodeName(name); };
+    QStringList sides;
+    for (const QString& ending : kSideFileEndings) {
+        const QFileInfo side(kWorkingDatabase + ending);
+        if (side.exists() || side.isSymLink()) sides << ending;
+    }
+    QStringList linked;
+    const auto fail = [&](const QString& name) {
+        for (const QString& made : linked) QFile::remove(made);
+        *stuck = name;
+        return false;
+    };
+    for (const QString& ending : sides) {
+        if (::link(path(kWorkingDatabase + ending).constData(), path(aside + ending).constData()) != 0)
+            return fail(kWorkingDatabase + ending);
+        linked << aside + ending;
+    }
+    // The file itself is moved, be it a link to a file that is gone.
+    if (std::rename(path(kWorkingDatabase).constData(), path(aside).constData()) != 0) return fail(kWorkingDatabase);
+    for (const QString& ending : sides)
+        if (::unlink(path(kWorkingDatabase + ending).constData()) != 0 && errno != ENOENT) {
+            *stuck = kWorkingDatabase + ending;
+            return false;
+        }
+    return true;
+}
+
 namespace {
 
 void RemoveWithSideFiles(const QString& path)
@@ -141,6 +183,20 @@ bool IsHeld(int rc)
 {
     const int primary = rc & 0xFF;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// Runs `step` on a file another program may hold, and again while it finds
+// the file held, in one dao::HeldFileWait. The engine's answer of its last
+// try.
+int TriedWhileHeld(const std::function<int()>& step)
+{
+    std::optional<dao::HeldFileWait> wait;
+    for (;;) {
+        const int rc = step();
+        if (!IsHeld(rc)) return rc;
+        if (!wait) wait.emplace();
+        if (!wait->Continue()) return rc;
+    }
 }
 
 // A connection to the database file `path` that has read nothing yet and
@@ -311,18 +367,22 @@ bool ReplaceWholeWorkingFile(const QString& source)
 // The database `source` as WriteIntoWorkingDatabase writes it: in the
 // rollback journal's mode, so that the working file keeps its own (the
 // engine marks a file it writes in WAL mode as such); a commit that lies in
-// its -wal is read into it first. Null when it cannot be opened so, the
-// engine's answer then in `failure`. Through the file layer `vfs` where one
-// is named.
+// its -wal is read into it first, and the journal of a write another
+// program left unfinished in it is rolled back by its first read. While
+// another program holds it, tried again in one dao::HeldFileWait. Null when
+// it cannot be opened so, the engine's answer then in `failure`. Through the
+// file layer `vfs` where one is named.
 sqlite3* OpenSource(const QString& source, int* failure, const char* vfs = nullptr)
 {
     sqlite3* db = OpenConnection(source, SQLITE_OPEN_READWRITE, vfs);
     *failure = SQLITE_CANTOPEN;
     if (!db) return nullptr;
-    bool wal = false;
-    *failure = ReadWalMode(db, &wal);
-    if (*failure == SQLITE_OK && wal)
-        *failure = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+    *failure = TriedWhileHeld([db] {
+        bool wal = false;
+        int rc = ReadWalMode(db, &wal);
+        if (rc == SQLITE_OK && wal) rc = sqlite3_exec(db, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+        return rc;
+    });
     if (*failure != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -344,15 +404,11 @@ std::function<void()>& AtCommittedRead()
 // transaction is left open.
 int BeginRead(sqlite3* db)
 {
-    std::optional<dao::HeldFileWait> wait;
-    for (;;) {
+    return TriedWhileHeld([db] {
         const int rc = sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-        if (rc == SQLITE_OK) return rc;
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        if (!IsHeld(rc)) return rc;
-        if (!wait) wait.emplace();
-        if (!wait->Continue()) return rc;
-    }
+        if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return rc;
+    });
 }
 
 void EndRead(sqlite3* db) { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
@@ -432,10 +488,12 @@ int CopyCommittedFile(sqlite3* working, const QString& target)
 
 // Whether the database `schema` of `db` checks sound by the engine's
 // integrity check, read in the transaction in force; the engine's answer.
-int CheckIntegrity(sqlite3* db, bool* sound, const char* schema = "main")
+// Where `table` is named, that table and its indexes alone are checked.
+int CheckIntegrity(sqlite3* db, bool* sound, const char* schema = "main", const QString& table = QString())
 {
     sqlite3_stmt* st = nullptr;
-    const QByteArray sql = QByteArray("PRAGMA \"") + schema + "\".integrity_check";
+    QByteArray sql = QByteArray("PRAGMA \"") + schema + "\".integrity_check";
+    if (!table.isEmpty()) sql += "(" + dao::QuoteIdent(table).toUtf8() + ")";
     int rc = sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_step(st);
@@ -497,18 +555,22 @@ int BeginCheckedRead(sqlite3* db)
     return rc;
 }
 
-// What a copy to be written in that could not be checked sound comes to:
-// held by another program, in use; damaged, not a database or unreadable,
-// damaged; anything else, failed.
+// What a copy to be written in that could not be checked sound comes to, as
+// the engine tells it: damaged or not a database, damaged; held by another
+// program, in use; not read for a cause of the system (a read error, its
+// permissions, a journal it may not roll back), unreadable; anything else,
+// failed.
 WorkingFileOutcome SourceOutcomeOf(int rc)
 {
     switch (rc & 0xFF) {
     case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
+    case SQLITE_NOTADB: return WorkingFileOutcome::Damaged;
     case SQLITE_CANTOPEN:
     case SQLITE_IOERR:
-    case SQLITE_PERM: return WorkingFileOutcome::Damaged;
-    default: return IsHeld(rc) ? WorkingFileOutcome::InUse : WorkingFileOutcome::Failed;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH: return WorkingFileOutcome::CopyUnreadable;
+    default: return IsHeld(rc) ? WorkingFileOutcome::CopyInUse : WorkingFileOutcome::Failed;
     }
 }
 
@@ -547,14 +609,29 @@ ArchiveRead ReadThroughMemoryCopy(sqlite3* working, bool compact, QByteArray* by
 
 }  // namespace
 
-bool IsSoundDatabase(const QString& path)
+CopyCheck CheckInputCopy(const QString& path)
 {
-    if (!QFileInfo(path).isFile()) return false;
+    if (!QFileInfo(path).isFile()) return CopyCheck::Unreadable;
     sqlite3* db = OpenConnection(path);
-    const bool sound = db && BeginCheckedRead(db) == SQLITE_OK;
-    if (sound) EndRead(db);
+    if (!db) return CopyCheck::Unreadable;
+    const int rc = BeginCheckedRead(db);
+    bool project = rc == SQLITE_OK;
+    if (project) {
+        for (const QString& table : schema::InputTableNames()) {
+            sqlite3_stmt* st = nullptr;
+            const QByteArray sql = ("SELECT * FROM main." + dao::QuoteIdent(table) + " LIMIT 0").toUtf8();
+            project = project && sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr) == SQLITE_OK;
+            sqlite3_finalize(st);
+        }
+        EndRead(db);
+    }
     sqlite3_close(db);
-    return sound;
+    if (rc == SQLITE_OK) return project ? CopyCheck::Project : CopyCheck::NoProject;
+    switch (SourceOutcomeOf(rc)) {
+    case WorkingFileOutcome::Damaged: return CopyCheck::Damaged;
+    case WorkingFileOutcome::CopyInUse: return CopyCheck::Held;
+    default: return CopyCheck::Unreadable;
+    }
 }
 
 std::function<void()> SetAtCommittedRead(std::function<void()> step)
@@ -693,6 +770,17 @@ QStringList ColumnsOf(dao::Database& db, const QString& schema, const QString& t
     return columns;
 }
 
+// True when another program holds the database file `path` now, so that it
+// cannot be read: tried once, without a wait.
+bool IsHeldNow(const QString& path)
+{
+    sqlite3* db = OpenConnection(path);
+    const int rc = db ? sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) : SQLITE_OK;
+    if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return IsHeld(rc);
+}
+
 // The outcome a failure of the database layer stands for.
 WorkingFileOutcome OutcomeOfError(const rt::Error& e)
 {
@@ -708,6 +796,17 @@ WorkingFileOutcome OutcomeOfError(const rt::Error& e)
 WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables)
 {
     if (!QFileInfo(source).isFile()) return WorkingFileOutcome::Failed;
+    // The copy is the program's own: where another program's write into it
+    // was cut short, the engine rolls that write back at the copy's first
+    // read, which the read-only attachment below could not do.
+    if (sqlite3* copy = OpenConnection(source)) {
+        const int settled = BeginRead(copy);
+        if (settled == SQLITE_OK) EndRead(copy);
+        sqlite3_close(copy);
+        if (settled != SQLITE_OK) return SourceOutcomeOf(settled);
+    } else {
+        return WorkingFileOutcome::CopyUnreadable;
+    }
     WorkingFileOutcome outcome = WorkingFileOutcome::Failed;
     try {
         dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
@@ -719,24 +818,33 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
                                  .arg(QString::fromLatin1(QUrl::toPercentEncoding(source, QByteArrayLiteral("/"))));
         try {
             db->Execute(QStringLiteral("ATTACH DATABASE ? AS \"copy\""), {rt::Variant::Text(copy)});
-        } catch (const rt::Error& e) {
+        } catch (const rt::Error&) {
             // A copy the engine cannot read as a database gives nothing
-            // back, in part or whole.
+            // back, in part or whole; the engine's answer tells why.
+            const int why = sqlite3_extended_errcode(db->Handle());
             db->Close();
-            return e.number() == rt::ErrDatabaseInUse ? WorkingFileOutcome::InUse : WorkingFileOutcome::Damaged;
+            return SourceOutcomeOf(why);
         }
         try {
+            // Both files are taken at the transaction's start: the working
+            // file to be written, the copy to be read.
             dao::WriteTransaction write(*db);
-            // The copy is checked in the transaction that reads the tables
-            // from it: what is checked is what is written back.
-            bool sound = false;
-            const int checked = CheckIntegrity(db->Handle(), &sound, "copy");
-            if (checked != SQLITE_OK || !sound) outcome = SourceOutcomeOf(checked == SQLITE_OK ? SQLITE_CORRUPT : checked);
-            bool same = checked == SQLITE_OK && sound;
+            bool same = true;
             for (const QString& table : tables) {
                 const QStringList columns = ColumnsOf(*db, QStringLiteral("main"), table);
-                same = same && !columns.isEmpty() && columns == ColumnsOf(*db, QStringLiteral("copy"), table);
+                same = !columns.isEmpty() && columns == ColumnsOf(*db, QStringLiteral("copy"), table);
                 if (!same) break;
+                // Checked in the transaction that reads it from the copy, so
+                // that what is checked is what is written back: the table and
+                // its indexes alone, so that a copy damaged elsewhere still
+                // gives these back.
+                bool sound = false;
+                const int checked = CheckIntegrity(db->Handle(), &sound, "copy", table);
+                if (checked != SQLITE_OK || !sound) {
+                    outcome = SourceOutcomeOf(checked == SQLITE_OK ? SQLITE_CORRUPT : checked);
+                    same = false;
+                    break;
+                }
                 const QString key = db->RowKey(table);
                 QStringList names{dao::QuoteIdent(key)};
                 for (const QString& column : columns)
@@ -753,6 +861,8 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
             }
         } catch (const rt::Error& e) {
             outcome = OutcomeOfError(e);
+            // The wait was for either file: the message names the one held.
+            if (outcome == WorkingFileOutcome::InUse && IsHeldNow(source)) outcome = WorkingFileOutcome::CopyInUse;
         }
         db->Execute(QStringLiteral("DETACH DATABASE \"copy\""));
         db->Close();

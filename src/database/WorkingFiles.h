@@ -51,11 +51,24 @@ QString UnusedTemporaryName(const QString& prefix);
 // True when `path` is a sound database of ours (its structure checks out)
 // that holds every table of the model input: a project.
 bool IsProjectDatabase(const QString& path);
-// True when the file `path` is a database the engine can read, and its
-// integrity check (not the quick one: an index that no longer matches its
-// table fails it too) finds it sound. A journal a crashed writer left is
-// rolled back first, and a commit in its -wal is read with it.
-bool IsSoundDatabase(const QString& path);
+// What the check of an input screen's copy found: the engine tells a file
+// another program holds, and one it cannot read for a cause of the system,
+// from one it read and found damaged.
+enum class CopyCheck {
+    Project,     // sound, and it holds every table of the model input
+    NoProject,   // sound, but without the model's tables: nothing to give back
+    Held,        // another program held it until the wait limit
+    Damaged,     // the integrity check fails, or the file is no database
+    Unreadable,  // the engine could not read it (a read error, its permissions)
+};
+
+// Checks the input screen's copy `path`: whether the engine reads it, and
+// its integrity check (not the quick one: an index that no longer matches
+// its table fails it too) finds it sound, and whether it holds a project, in
+// one read transaction. The journal of a write another program left
+// unfinished is rolled back first, and a commit in its -wal is read with it.
+// A file another program holds is waited for in one dao::HeldFileWait.
+CopyCheck CheckInputCopy(const QString& path);
 // True when the file `path` begins as a Microsoft Access database does, of
 // the Jet or the ACE engine: a format the program cannot read.
 bool IsAccessDatabase(const QString& path);
@@ -80,6 +93,24 @@ void RemoveLeftoverTemporaries();
 // file of that name. False where the file itself stays.
 bool RemoveDatabaseFile(const QString& path);
 
+// True where neither a file `name` nor one of the database engine's side
+// files of that name (-journal, -wal, -shm) is there, a link to nothing
+// included.
+bool IsDatabaseNameFree(const QString& name);
+
+// Moves "Zelkova.mdb" to the name `aside` with its database engine's side
+// files (-journal, -wal, -shm) under that name, so that the file kept holds
+// what they hold of it: a journal parted from its database would leave the
+// database damaged. Each side file is linked under its new name first, then
+// the database is renamed, then the old names of the side files go: at no
+// moment is the database under either name without its side files. Only
+// where nothing is running on the working database (the start). False where
+// one could not be moved, `stuck` then naming it: everything is under its
+// old name, or, where an old name of a side file could not be removed after
+// the move, the database is whole under `aside` and nothing may take the
+// old name.
+bool SetWorkingDatabaseAside(const QString& aside, QString* stuck);
+
 // What became of a step of a command on the working database.
 enum class WorkingFileOutcome {
     Done,
@@ -90,6 +121,11 @@ enum class WorkingFileOutcome {
     Failed,    // no database to read, or the step could not be completed
     Damaged,   // the copy to be written in fails the engine's integrity check,
                // or cannot be read as a database at all: nothing was written
+    CopyInUse,       // another program held the copy to be written in until
+                     // the wait limit: nothing was written
+    CopyUnreadable,  // the copy to be written in could not be read for a
+                     // cause of the system (a read error, its permissions):
+                     // nothing was written
 };
 
 // Writes `target` as a copy of "Zelkova.mdb", read in one transaction of the
@@ -156,8 +192,11 @@ enum class SourceCheck {
 // as a database at all, is replaced whole by `source` in one rename instead
 // (no program can have it open as a database). On Done `source` is gone;
 // otherwise it is as it was, and so is "Zelkova.mdb". With
-// SourceCheck::Integrity a source that fails the check, or cannot be read,
-// is Damaged, and nothing is written.
+// SourceCheck::Integrity the journal of a write another program left
+// unfinished in `source` is rolled back first; a source that fails the
+// check, or is no database, is Damaged; one another program holds past the
+// wait, CopyInUse; one that cannot be read, CopyUnreadable; nothing is
+// written then.
 WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source, SourceCheck check = SourceCheck::Trusted);
 
 // Writes back into "Zelkova.mdb" the tables `tables` as the database `source`
@@ -165,13 +204,17 @@ WorkingFileOutcome WriteIntoWorkingDatabase(const QString& source, SourceCheck c
 // rows with their row numbers, in their stored order), in one transaction of
 // the working file through the database engine, and nothing else. `source`
 // is only read (attached read-only, so that the commit is the working
-// file's alone, through its own journal). Waits for
-// a held file as every statement does: InUse when the wait runs out.
-// Damaged, with the file as it was, where `source` cannot be read as a
-// database or fails the engine's integrity check, made in the transaction
-// that reads the tables from it. Failed, with the file as it was, where a
-// table is not in both files with the same columns, or anything else fails.
-// On Done `source` is gone with its side files; otherwise it is as it was.
+// file's alone, through its own journal), once the engine has rolled back
+// the journal of a write another program left unfinished in it. Waits for a
+// held file as every statement does: InUse when the wait for "Zelkova.mdb"
+// runs out, CopyInUse when the wait for `source` does. Damaged, with the
+// file as it was, where `source` cannot be read as a database or a table to
+// be written back (with its indexes) fails the engine's integrity check,
+// made in the transaction that reads the tables from it; CopyUnreadable
+// where the engine cannot read `source` for a cause of the system. Failed,
+// with the file as it was, where a table is not in both files with the same
+// columns, or anything else fails. On Done `source` is gone with its side
+// files; otherwise it is as it was, but for that rollback.
 WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const QStringList& tables);
 
 // Compacts "Zelkova.mdb" in place, through the database engine, in one

@@ -131,8 +131,10 @@ void ShowCancelRefused(WorkingFileOutcome outcome)
     const QString cannot = QStringLiteral("編集前のデータに戻せません。\r\n入力した内容はこの画面に残っています");
     switch (outcome) {
     case WorkingFileOutcome::InUse: ShowDatabaseInUseMessage(cannot); break;
+    case WorkingFileOutcome::CopyInUse: ShowStoppingMessage(InputCopyInUseMessage(cannot)); break;
     case WorkingFileOutcome::ReadOnly: ShowDatabaseReadOnlyMessage(cannot); break;
     case WorkingFileOutcome::Damaged:
+    case WorkingFileOutcome::CopyUnreadable:
         ShowDamagedInputCopyMessage(cannot, QStringLiteral("[登録]ボタンをクリックすると、入力した内容をそのまま使います。"));
         break;
     default: ShowWorkingFolderWriteMessage(cannot); break;

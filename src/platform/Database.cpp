@@ -665,14 +665,16 @@ DatabasePtr Database::Open(const QString& path)
     db->DisableTriggers();
     db->WatchWrites();
     // Reading the catalogue tells a database from any other file; a file
-    // another program holds is not read, and tells nothing.
+    // another program holds is not read, and tells nothing; nor does one
+    // that may not be written where the engine must first put back a write
+    // left unfinished beside it (its journal), which it may not do.
     try {
         Stmt st(db->db_, QStringLiteral("SELECT count(*) FROM sqlite_master"));
         st.Step();
     } catch (const rt::Error& e) {
         sqlite3_close(db->db_);
         db->db_ = nullptr;
-        if (e.number() == rt::ErrDatabaseInUse) throw;
+        if (e.number() == rt::ErrDatabaseInUse || e.number() == rt::ErrDatabaseReadOnly) throw;
         rt::Raise(rt::ErrNotADatabase,
                   QStringLiteral("'%1' はデータベースではないか、壊れています。").arg(path));
     }

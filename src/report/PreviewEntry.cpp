@@ -56,10 +56,14 @@ bool ShowPreviewWindow()
     g_preview = window;
     window->Show();
     if (window->LoadFailed()) {
-        const bool inUse = window->LoadFoundDatabaseInUse();
+        const int failure = window->LoadFailure();
         delete window;
-        if (inUse) {
+        if (failure == rt::ErrDatabaseInUse) {
             report::ShowDatabaseInUseMessage();
+            return false;
+        }
+        if (failure == rt::ErrDatabaseReadOnly) {
+            report::ShowDatabaseReadOnlyMessage();
             return false;
         }
         ui::Beep();

@@ -284,6 +284,12 @@ void ShowDatabaseInUseMessage()
 
 QString DatabaseReadOnlyMessage() { return ::DatabaseReadOnlyMessage(QStringLiteral("プレビューを作成できません")); }
 
+void ShowDatabaseReadOnlyMessage()
+{
+    forms::EndBusyPointers();
+    ShowReportMessage({DatabaseReadOnlyMessage(), ui::Icon::Exclamation, true});
+}
+
 std::chrono::milliseconds DatabaseWaitLimit() { return dao::HeldFileWaitLimit(); }
 
 std::chrono::milliseconds SetDatabaseWaitLimit(std::chrono::milliseconds limit)

@@ -85,6 +85,8 @@ void ShowDatabaseInUseMessage();
 // The message of a build that a file its user may not write kept from the
 // project database.
 QString DatabaseReadOnlyMessage();
+// Shows it, with every hourglass ended first.
+void ShowDatabaseReadOnlyMessage();
 
 // How long a build waits for another program that holds the project
 // database: the wait limit of every command (dao::HeldFileWaitLimit);

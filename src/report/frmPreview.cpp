@@ -399,7 +399,7 @@ void frmPreview::Form_Load()
         try {
             throw;
         } catch (const rt::Error& e) {
-            loadFoundInUse_ = e.number() == rt::ErrDatabaseInUse;
+            loadFailure_ = e.number();
         } catch (...) {
         }
         CloseSharedData();

@@ -46,7 +46,9 @@ public:
     bool LoadStopped() const { return loadStopped_; }
     bool LoadFailed() const { return loadFailed_; }
     // The load failed because another program held the project database.
-    bool LoadFoundDatabaseInUse() const { return loadFoundInUse_; }
+    // The error number of the failure that stopped the load (0: none of the
+    // database layer's).
+    int LoadFailure() const { return loadFailure_; }
     // True while a document is being built.
     bool Building() const { return building_; }
 
@@ -267,7 +269,7 @@ private:
     bool prpLoaded_ = false;
     bool loadStopped_ = false;
     bool loadFailed_ = false;
-    bool loadFoundInUse_ = false;
+    int loadFailure_ = 0;
     bool formLoading_ = false;
     bool building_ = false;
     bool printing_ = false;   // from 印刷 until the print has ended

@@ -24,6 +24,7 @@ bool RunCommand(Command command, ListScreen* screen, const QString& archive)
         MainMenuForm().cmdClear_Click();
         break;
     case Command::Cancel: screen->cmdCancel_Click(); break;
+    case Command::Start: return Main();
     case Command::StartRestore:
         script.answers.push_back(ui::Answer::Yes);
         return Main();
@@ -32,6 +33,7 @@ bool RunCommand(Command command, ListScreen* screen, const QString& archive)
         MainMenuForm().cmdSave_Click();
         break;
     case Command::Report: RunMenuCommand(ScreenResultsPreview); break;
+    case Command::FramePreview: RunMenuCommand(ScreenFramePreview); break;
     case Command::MenuRefresh: RefreshMainMenu(); break;
     }
     return true;

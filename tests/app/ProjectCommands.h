@@ -9,11 +9,11 @@ class ListScreen;
 
 namespace apptest {
 
-enum class Command { Analyse, OpenScreen, Open, Clear, Cancel, StartRestore, Save, Report, MenuRefresh };
+enum class Command { Analyse, OpenScreen, Open, Clear, Cancel, Start, StartRestore, Save, Report, FramePreview, MenuRefresh };
 
 // Runs `command`: a cancel on `screen`, an open (呼出) of `archive`, a save
 // (保管) to "saved.lzh" in the test's folder; the question of クリア and of
-// the start's restore answered [はい]. False where the program ends (the
+// the start's restore answered [はい]; the start (Start) without a copy. False where the program ends (the
 // start gave up), true otherwise.
 bool RunCommand(Command command, ListScreen* screen, const QString& archive);
 

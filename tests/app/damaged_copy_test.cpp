@@ -2,8 +2,12 @@
 // ("ZelkovaMT.mdb"), found damaged or unreadable: nothing of it goes into
 // the project. The cancel keeps its screen and says so, 登録 then keeps the
 // edits and removes the copy; the start names a crash's damaged copy and
-// removes it, the project kept as the program left it.
+// removes it, the project kept as the program left it. A copy another
+// program holds, or left a write in unfinished, is not damaged: it is kept
+// and named, and put back once free.
 #include "app/Main.h"
+#include "common/AnotherProgram.h"
+#include "common/Hooks.h"
 #include "app/MainMenuCommands.h"
 #include "app/WindowRegistry.h"
 #include "app/frmMainmenu.h"
@@ -16,16 +20,20 @@
 #include "input/InputScreen.h"
 #include "input/ListScreen.h"
 #include "loads/LoadCombinationWindow.h"
+#include "platform/Database.h"
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 
 using rawdb::ReadOne;
+using testenv::AnotherProgram;
+using Hold = testenv::AnotherProgram::Hold;
 
 namespace {
 
@@ -43,20 +51,68 @@ const QString kStartRefused = QStringLiteral(
     "編集前のデータに戻せません。\r\n"
     "工事データは、プログラムが終了したときの内容のままです。");
 
+// What the start says of the copy a crash left that another program holds.
+const QString kStartCopyHeld = QStringLiteral(
+    "message=exclamation|前回、入力画面の編集中にプログラムが終了しました。\r\n"
+    "入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）を他のプログラムが使用しているため、開くことができません。\r\n"
+    "そのプログラムでコピーを閉じてから[はい]を選択すると、もう一度開きます。\r\n"
+    "[いいえ]を選択するとプログラムを終了します。コピーは残し、次回の起動時にもう一度確認します。");
+
+// The start's offer of a crash's sound copy.
+const QString kStartOffer = QStringLiteral(
+    "message=question|前回、入力画面の編集中にプログラムが終了しました。\r\n"
+    "編集前のデータに戻しますか？\r\n"
+    "[いいえ]を選択すると、編集途中のデータをそのまま使います。");
+
+// What the cancel says of a copy another program holds.
+const QString kCancelCopyHeld = QStringLiteral(
+    "message=exclamation|入力画面を開いたときに作成したコピー（ZelkovaMT.mdb）を他のプログラムが使用しているため、"
+    "編集前のデータに戻せません。\r\n"
+    "入力した内容はこの画面に残っています。\r\n"
+    "そのプログラムでコピーを閉じてから、もう一度実行して下さい。");
+
 // The ways a copy is spoilt.
 enum class Spoilt {
     Page,           // one page of a table the screen wrote holds bytes that mean nothing, as a failing disk
                     // leaves it: the file still copies page by page, but fails the integrity check
     NotADatabase,   // bytes that are no database at all
+    Index,          // an index of a table the screen wrote no longer matches it (a tool redefined it over
+                    // another column without building it anew): no page is damaged, and only a check of
+                    // each index against its table finds it
 };
 
-// Spoils the copy `path`, in the table `table` where a page is spoilt.
+const char* NameOf(Spoilt how)
+{
+    switch (how) {
+    case Spoilt::Page: return "a damaged page";
+    case Spoilt::NotADatabase: return "no database";
+    case Spoilt::Index: return "an index that no longer matches its table";
+    }
+    return "";
+}
+
+// Spoils the copy `path`, in the table `table` where a page or an index is
+// spoilt.
 void Spoil(const QString& path, Spoilt how, const QString& table)
 {
-    if (how == Spoilt::Page) {
-        ASSERT_TRUE(rawdb::DamagePageOf(path, table));
-    } else {
-        ASSERT_TRUE(testenv::WriteFile(path, QByteArray(3 * 4096, '\x5a')));
+    switch (how) {
+    case Spoilt::Page: ASSERT_TRUE(rawdb::DamagePageOf(path, table)); break;
+    case Spoilt::NotADatabase: ASSERT_TRUE(testenv::WriteFile(path, QByteArray(3 * 4096, '\x5a'))); break;
+    case Spoilt::Index: {
+        // Built over the table's first column, then said to be over a text
+        // made of it, which no row's entry holds.
+        const QString first = ReadOne(path, QStringLiteral("SELECT name FROM pragma_table_info('%1') LIMIT 1").arg(table));
+        rawdb::File db(path, true);
+        db.Exec(QStringLiteral("CREATE INDEX \"a tool's index\" ON \"%1\" (\"%2\")").arg(table, first));
+        db.Exec(QStringLiteral("PRAGMA writable_schema = ON; "
+                               "UPDATE sqlite_master SET sql = "
+                               "'CREATE INDEX \"a tool''s index\" ON \"%1\" ((ifnull(\"%2\", '''') || '' redefined''))' "
+                               "WHERE name = 'a tool''s index'; "
+                               "PRAGMA writable_schema = OFF")
+                    .arg(table, first));
+        ASSERT_EQ(ReadOne(path, QStringLiteral("PRAGMA quick_check")), QStringLiteral("ok"));
+        break;
+    }
     }
     ASSERT_NE(ReadOne(path, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
@@ -138,8 +194,8 @@ const Window kCombinations{
 
 }  // namespace
 
-// A screen whose copy is damaged in a table it wrote, or is no database at
-// all: its cancel (the cancel button, the close box, the load combinations'
+// A screen whose copy is damaged in a table it wrote (a page, or an index
+// that no longer matches it), or is no database at all: its cancel (the cancel button, the close box, the load combinations'
 // 中止, and a project in WAL mode) writes nothing of it into the project.
 // The screen stays open with its edits, and the message says that the copy
 // is damaged or unreadable and that 登録 keeps the edits, never advising
@@ -160,6 +216,7 @@ TEST(DamagedCopy, TheCancelKeepsTheScreenAndRegisterKeepsTheEdits)
         {"中止, a damaged page", kCombinations, Spoilt::Page, false},
         {"キャンセル, no database", kNodeScreen, Spoilt::NotADatabase, false},
         {"中止, no database, WAL mode", kCombinations, Spoilt::NotADatabase, true},
+        {"キャンセル, an index that no longer matches its table", kNodeScreen, Spoilt::Index, false},
     };
     RegisterProgramWindows();
     Program().WarnOnCancel = false;
@@ -213,16 +270,17 @@ TEST(DamagedCopy, TheCancelKeepsTheScreenAndRegisterKeepsTheEdits)
     }
 }
 
-// The copy a crash left, damaged in a table the screen wrote or no database
-// at all: the start names it in a message instead of offering it back, and
+// The copy a crash left, damaged in a table the screen wrote (a page, or an
+// index that no longer matches it) or no database at all: the start names it
+// in a message instead of offering it back, and
 // removes it; the project keeps, byte for byte, what it held when the
 // program stopped, its results stale. The next start says nothing.
 TEST(DamagedCopy, TheStartNamesACrashsDamagedCopyAndRemovesIt)
 {
     RegisterProgramWindows();
     int run = 0;
-    for (const Spoilt spoilt : {Spoilt::Page, Spoilt::NotADatabase}) {
-        SCOPED_TRACE(spoilt == Spoilt::Page ? "a damaged page" : "no database");
+    for (const Spoilt spoilt : {Spoilt::Page, Spoilt::NotADatabase, Spoilt::Index}) {
+        SCOPED_TRACE(NameOf(spoilt));
         const testenv::InFolder in(testenv::MakeDir(QStringLiteral("start%1").arg(++run)));
         testenv::WriteReportProject({});
         ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
@@ -250,40 +308,199 @@ TEST(DamagedCopy, TheStartNamesACrashsDamagedCopyAndRemovesIt)
     }
 }
 
-// A -wal beside the name of the copy, left by another program that had a
-// database of that name open in WAL mode (its frames those of a project
-// with no nodes), is not read into the copy a screen takes: a project in WAL
-// mode, whose copy is in WAL mode too, is put back by the cancel as it was,
-// every node in place.
+// A side file beside the name of the copy, left by another program that had
+// a database of that name open: its -wal in WAL mode, its journal of a
+// write cut short (hot) in the rollback journal's mode, each holding the
+// pages of a project with no nodes. Neither is read into the copy a screen
+// takes: the cancel puts the project back as it was, every node in place,
+// whether its copy is in WAL mode (a project in WAL mode) or not.
 TEST(DamagedCopy, AnEarlierCopysSideFilesAreNotReadIntoANewOne)
 {
     RegisterProgramWindows();
     Program().WarnOnCancel = false;
+    for (const bool wal : {true, false}) {
+        SCOPED_TRACE(wal ? "a -wal, WAL mode" : "a journal, rollback journal's mode");
+        const testenv::InFolder in(testenv::MakeDir(wal ? QStringLiteral("wal") : QStringLiteral("journal")));
+        testenv::WriteReportProject({});
+        if (wal) rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        ui::ScriptedServices& script = testenv::ResetScript();
+        ASSERT_TRUE(Main());
+        const Contents project = ContentsOfTheProject();
+
+        // The other program's database: the project without its nodes.
+        const QString other =
+            testenv::MakeDir(wal ? QStringLiteral("other-wal") : QStringLiteral("other-journal")) + QStringLiteral("/ZelkovaMT.mdb");
+        ASSERT_TRUE(QFile::copy(kWorkingDatabase, other));
+        {
+            rawdb::File db(other, true);
+            if (wal) {
+                // The deletion committed in its -wal alone, which is kept as
+                // it stood.
+                db.Exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                                       "DELETE FROM \"節点座標1\""));
+                ASSERT_TRUE(QFile::copy(other + QStringLiteral("-wal"), kBackupDatabase + QStringLiteral("-wal")));
+            } else {
+                // The deletion committed, then a write larger than the cache
+                // begun over it, so that the engine has synced its journal
+                // (the pages without nodes) to put pages in the file: the
+                // journal kept as a kill would leave it.
+                db.Exec(QStringLiteral("DELETE FROM \"節点座標1\"; PRAGMA cache_size = 1; BEGIN"));
+                db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                       "INSERT INTO \"節点座標1\" (\"No_\", \"X\") SELECT i + 1000, hex(randomblob(500)) FROM n"));
+                ASSERT_TRUE(QFile::copy(other + QStringLiteral("-journal"), kBackupDatabase + QStringLiteral("-journal")));
+                db.Exec(QStringLiteral("ROLLBACK"));
+            }
+        }
+
+        RunMenuCommand(ScreenNodeCoordinates);
+        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        ASSERT_NE(screen, nullptr);
+        kNodeScreen.edit(screen);
+        script.messages.clear();
+        kNodeScreen.cancel(screen);
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_TRUE(MainMenuLoaded());
+        EXPECT_EQ(ContentsOfTheProject(), project);
+        EXPECT_EQ(CopyFiles(), QStringList{});
+    }
+}
+
+// A copy damaged only in a table the screen did not write: the cancel takes
+// the screen's tables alone, which check sound, and puts the project back as
+// it was before the screen, without a word.
+TEST(DamagedCopy, ACopyDamagedOnlyInATableTheCancelDoesNotTakeIsPutBack)
+{
+    RegisterProgramWindows();
+    Program().WarnOnCancel = false;
     testenv::WriteReportProject({});
-    rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
     ui::ScriptedServices& script = testenv::ResetScript();
     ASSERT_TRUE(Main());
     const Contents project = ContentsOfTheProject();
-
-    // The other program's database: the project without its nodes, the
-    // deletion committed in its -wal alone, which is kept as it stood.
-    const QString other = testenv::MakeDir(QStringLiteral("other")) + QStringLiteral("/ZelkovaMT.mdb");
-    ASSERT_TRUE(QFile::copy(kWorkingDatabase, other));
-    {
-        rawdb::File db(other, true);
-        db.Exec(QStringLiteral("PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
-                               "DELETE FROM \"節点座標1\""));
-        ASSERT_TRUE(QFile::copy(other + QStringLiteral("-wal"), kBackupDatabase + QStringLiteral("-wal")));
-    }
-
-    RunMenuCommand(ScreenNodeCoordinates);
+    RunMenuCommand(kNodeScreen.code);
     auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
     ASSERT_NE(screen, nullptr);
     kNodeScreen.edit(screen);
+    Spoil(kBackupDatabase, Spoilt::Page, QStringLiteral("材料定数1"));
+
     script.messages.clear();
     kNodeScreen.cancel(screen);
     EXPECT_EQ(script.messages, QStringList{});
     EXPECT_TRUE(MainMenuLoaded());
     EXPECT_EQ(ContentsOfTheProject(), project);
     EXPECT_EQ(CopyFiles(), QStringList{});
+    EXPECT_TRUE(resultsflag::Current());
+}
+
+namespace {
+
+// A project whose input screen's copy a crash left: the copy holds the
+// project as it was, the project the edits (nodes gone), its results stale.
+// The number of nodes the copy holds.
+QString LeaveACrashCopy()
+{
+    testenv::WriteReportProject({});
+    EXPECT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
+    rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
+    resultsflag::StoreStale();
+    return ReadOne(kBackupDatabase, QStringLiteral("SELECT count(*) FROM \"節点座標1\""));
+}
+
+}  // namespace
+
+// The copy a crash left, held by another program (a transaction that keeps
+// every reader out, or a write whose pages are already in the file): it is
+// in use, not damaged. The start says so; [いいえ] ends the program with the
+// copy and the project as they were. [はい] tries again: once the other
+// program is gone (killed, its write left unfinished), the copy is offered,
+// and [はい] puts the project back as it was before the edits.
+TEST(CopyBesideAnotherProgram, TheStartKeepsAHeldCrashCopyAndPutsItBackOnceFree)
+{
+    RegisterProgramWindows();
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    int run = 0;
+    for (const Hold hold : {Hold::Exclusive, Hold::Spilled}) {
+        SCOPED_TRACE(AnotherProgram::NameOf(hold));
+        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("start%1").arg(++run)));
+        const QString nodes = LeaveACrashCopy();
+        const QString edited = testenv::FileHash(kWorkingDatabase);
+        AnotherProgram other(kBackupDatabase, hold);
+        ASSERT_TRUE(other.Holding());
+        const QStringList files = testenv::FilesIn();
+        const QString copy = testenv::FileHash(kBackupDatabase);
+
+        ui::ScriptedServices& script = testenv::ResetScript();
+        script.answers = {ui::Answer::No};
+        EXPECT_FALSE(Main());
+        EXPECT_EQ(script.messages, QStringList{kStartCopyHeld});
+        EXPECT_EQ(testenv::FilesIn(), files);
+        EXPECT_EQ(testenv::FileHash(kBackupDatabase), copy);
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), edited);
+
+        script.messages.clear();
+        script.answers = {ui::Answer::Yes, ui::Answer::Yes};
+        script.onMessage = [&other](const QString& message) {
+            if (message == kStartCopyHeld) other.Kill();
+        };
+        EXPECT_TRUE(Main());
+        script.onMessage = nullptr;
+        EXPECT_EQ(script.messages, (QStringList{kStartCopyHeld, kStartOffer}));
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("SELECT count(*) FROM \"節点座標1\"")), nodes);
+        EXPECT_EQ(CopyFiles(), QStringList{});
+    }
+}
+
+// A screen's copy that another program holds at the cancel (the cancel
+// button, and the load combinations' 中止): the message names the copy, not
+// the project; the screen stays open with its edits, the project as they
+// left it. Once the other program is gone, killed in the middle of a write
+// into the copy, the cancel puts the project back as it was before the
+// screen: the engine rolls that write back, and the copy is sound.
+TEST(CopyBesideAnotherProgram, TheCancelNamesAHeldCopyAndPutsItBackOnceFree)
+{
+    const struct {
+        const char* what;
+        const Window& window;
+        Hold hold;
+    } cases[] = {
+        {"キャンセル, a transaction", kNodeScreen, Hold::Exclusive},
+        {"キャンセル, a write in the file", kNodeScreen, Hold::Spilled},
+        {"中止, a write in the file", kCombinations, Hold::Spilled},
+    };
+    RegisterProgramWindows();
+    Program().WarnOnCancel = false;
+    const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const testenv::InFolder in(testenv::MakeDir(QStringLiteral("cancel%1").arg(++run)));
+        testenv::WriteReportProject({});
+        ui::ScriptedServices& script = testenv::ResetScript();
+        ASSERT_TRUE(Main());
+        const Contents project = ContentsOfTheProject();
+        RunMenuCommand(c.window.code);
+        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        ASSERT_NE(screen, nullptr);
+        c.window.edit(screen);
+        const Contents edited = ContentsOfTheProject();
+        AnotherProgram other(kBackupDatabase, c.hold);
+        ASSERT_TRUE(other.Holding());
+
+        script.messages.clear();
+        c.window.cancel(screen);
+        EXPECT_EQ(script.messages, QStringList{kCancelCopyHeld});
+        EXPECT_FALSE(script.busy);
+        EXPECT_TRUE(screen->IsLoaded());
+        EXPECT_EQ(Program().CurrentInputForm.data(), screen);
+        EXPECT_EQ(ContentsOfTheProject(), edited);
+
+        other.Kill();
+        script.messages.clear();
+        c.window.cancel(screen);
+        EXPECT_EQ(script.messages, QStringList{});
+        EXPECT_TRUE(MainMenuLoaded());
+        EXPECT_EQ(ContentsOfTheProject(), project);
+        EXPECT_EQ(CopyFiles(), QStringList{});
+        EXPECT_TRUE(resultsflag::Current());
+    }
 }

@@ -1,5 +1,6 @@
 // The messages the user reads when the project database cannot be written
-// (its user may not write it) or another program holds it beyond the wait,
+// (its user may not write it, a write another program left unfinished beside
+// it included) or another program holds it beyond the wait,
 // each checked whole against its text as written here: what each says cannot
 // be done, and what the user may do. None advises [クリア], which would erase
 // the project and meet the same cause.
@@ -36,7 +37,11 @@ using testenv::AnotherProgram;
 namespace {
 
 using apptest::Command;
-enum class Cause { ReadOnly, Held };
+enum class Cause {
+    ReadOnly,
+    ReadOnlyWithJournal,   // read-only, beside the journal of another program's write cut short (hot)
+    Held,
+};
 
 struct Case {
     const char* name;
@@ -71,7 +76,7 @@ TEST_P(DatabaseMessageText, ReadsAsWritten)
         // A crash left an input screen's copy, and edits in the project.
         ASSERT_TRUE(QFile::copy(kWorkingDatabase, kBackupDatabase));
         rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("DELETE FROM \"節点座標1\" WHERE \"No_\" > 2"));
-    } else {
+    } else if (c.command != Command::Start) {
         ASSERT_TRUE(Main());
     }
     if (c.command == Command::Cancel) {
@@ -83,7 +88,13 @@ TEST_P(DatabaseMessageText, ReadsAsWritten)
     std::optional<testenv::ReadOnlyFile> readOnly;
     std::unique_ptr<AnotherProgram> holder;
     const testenv::HookFor shortWait(dao::SetHeldFileWaitLimit, std::chrono::milliseconds(150));
-    if (c.cause == Cause::ReadOnly) {
+    if (c.cause == Cause::ReadOnlyWithJournal) {
+        AnotherProgram writer(kWorkingDatabase, AnotherProgram::Hold::Spilled);
+        ASSERT_TRUE(writer.Holding());
+        writer.Kill();
+        ASSERT_TRUE(QFile::exists(kWorkingDatabase + QStringLiteral("-journal")));
+    }
+    if (c.cause != Cause::Held) {
         readOnly.emplace(kWorkingDatabase);
         ASSERT_TRUE(readOnly->Made());
     } else {
@@ -125,6 +136,23 @@ const Case kCases[] = {
                     "次回の起動時にもう一度確認します。\r\n"
                     "作業フォルダの Zelkova.mdb を書き込めるようにしてから、もう一度実行して下さい。")},
     // Another program holds the project database beyond the wait.
+    // The same, beside the journal of a write another program left
+    // unfinished: the engine must put that write back before the file can be
+    // read, which it may not do.
+    {"ReadOnlyWithJournalStart", Command::Start, Cause::ReadOnlyWithJournal,
+     QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、開くことができません。\r\n"
+                    "Zelkova.mdb には書き込みの途中で終わった変更が残っていて、それを元に戻すまでは読み込めません。\r\n"
+                    "作業フォルダの Zelkova.mdb を書き込めるようにしてから[はい]を選択すると、もう一度開きます。\r\n"
+                    "[いいえ]を選択するとプログラムを終了します。")},
+    {"ReadOnlyWithJournalReport", Command::Report, Cause::ReadOnlyWithJournal,
+     QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、プレビューを作成できません。\r\n"
+                    "作業フォルダの Zelkova.mdb を書き込めるようにしてから、もう一度実行して下さい。")},
+    {"ReadOnlyWithJournalFramePreview", Command::FramePreview, Cause::ReadOnlyWithJournal,
+     QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、プレビューを作成できません。\r\n"
+                    "作業フォルダの Zelkova.mdb を書き込めるようにしてから、もう一度実行して下さい。")},
+    {"ReadOnlyWithJournalMenuRefresh", Command::MenuRefresh, Cause::ReadOnlyWithJournal,
+     QStringLiteral("工事データのデータベース（Zelkova.mdb）には書き込みが許可されていないため、メインメニューの表示を更新できません。\r\n"
+                    "作業フォルダの Zelkova.mdb を書き込めるようにしてから、もう一度実行して下さい。")},
     {"HeldAnalyse", Command::Analyse, Cause::Held,
      QStringLiteral("計算中にエラーが発生したので計算を終了します\r\n"
                     "工事データのデータベース（Zelkova.mdb）を他のプログラムが使用しているため、計算を実行できません。\r\n"
