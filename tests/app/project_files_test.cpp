@@ -255,11 +255,38 @@ TEST(ProjectFiles, ArchivesOfAnotherToolOpenWithEveryRowAsItWas)
     std::map<QString, QString> expected = rawdb::File(FixturePath(QStringLiteral("Zelkova.mdb"))).Dump();
     ASSERT_EQ(expected.count(resultsrecord::RecordTable().name), 0u);
     expected[resultsrecord::RecordTable().name] = QStringLiteral("ModelDigest TEXT, ResultsDigest TEXT, \n");
+    QStringList archives;
     for (const char* f : {"lv0_lh5.lzh", "lv0_lh6.lzh", "lv0_lh7.lzh", "lv1_lh0.lzh", "lv1_lh5.lzh", "lv1_lh6.lzh",
-                          "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"}) {
-        SCOPED_TRACE(f);
-        const QStringList out = RunProbe(dir, {QStringLiteral("open:") + FixturePath(QString::fromLatin1(f)),
-                                               QStringLiteral("dump")});
+                          "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"})
+        archives << FixturePath(QString::fromLatin1(f));
+    // Built here: the database stored (-lh0-), grown by free pages past the
+    // 256 KiB block in which a stored member is read; and the database
+    // behind a first header longer than the first 4 KiB read of an archive.
+    const QString built = testenv::MakeDir(QStringLiteral("built"));
+    const QString grown = built + QStringLiteral("/grown.mdb");
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("Zelkova.mdb")), grown));
+    QFile::setPermissions(grown, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(grown).constData(), &db), SQLITE_OK);
+        const int done = sqlite3_exec(db, "CREATE TABLE junk (x); INSERT INTO junk VALUES (randomblob(400000)); DROP TABLE junk;",
+                                      nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(done, SQLITE_OK);
+    }
+    BuiltMember stored;
+    stored.data = ReadFile(grown);
+    ASSERT_GT(stored.data.size(), 300000);
+    BuiltMember longHeader;
+    longHeader.data = ReadFile(FixturePath(QStringLiteral("Zelkova.mdb")));
+    longHeader.extended = {{0x3F, QByteArray(6000, 'c')}};  // a comment
+    for (const auto& [name, member] : {std::pair{"stored_over_256KiB.lzh", stored}, std::pair{"header_over_4KiB.lzh", longHeader}}) {
+        archives << built + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(WriteFile(archives.back(), BuildArchive({member})));
+    }
+    for (const QString& archive : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        const QStringList out = RunProbe(dir, {QStringLiteral("open:") + archive, QStringLiteral("dump")});
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
         EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("他ツールで圧縮した工事"));
         EXPECT_EQ(rawdb::File(dir + QStringLiteral("/Zelkova.mdb")).Dump(), expected);
