@@ -14,6 +14,7 @@
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include "common/AnotherProgram.h"
+#include "common/FailingReadDisk.h"
 #include "common/Hooks.h"
 #include "common/Probe.h"
 #include "database/RawSqlite.h"
@@ -362,6 +364,49 @@ TEST(ProjectFiles, AFailedOpenLeavesTheProjectAsItWas)
         EXPECT_EQ(Value(out, QStringLiteral("enabled")), QStringLiteral("1"));
         EXPECT_EQ(Matching(out, QStringLiteral("setting=")), settings);
         EXPECT_EQ(FilesIn(dir), (QStringList{QStringLiteral("Zelkova.mdb"), QStringLiteral("vpf")}));
+    }
+}
+
+// A read error met in the archive, as a disk with a bad spot gives it, is
+// not damage: the open says the file cannot be read (an archive that is
+// sound may be read again from a sound copy), and the project stays as it
+// was. The error comes in the middle of the packed and of the stored data,
+// after a first block of the reader went well, and at the header of the
+// member wanted.
+TEST(ProjectFiles, AReadErrorInTheArchiveSaysTheFileCannotBeRead)
+{
+    const QString dir = MakeProject(QStringLiteral("work"), QStringLiteral("残る工事"));
+    const QString hash = testenv::FileHash(dir + QStringLiteral("/Zelkova.mdb"));
+    const QByteArray database = RandomBytes(600000, 41);   // hardly packs: the archive is as large
+    ASSERT_EQ(lzh::AddMemberBytes(QStringLiteral("packed.lzh"), database, QDateTime::currentDateTime()), lzh::Status::Ok);
+    BuiltMember stored, before;
+    stored.data = database;
+    before.name = "memo.txt";
+    before.data = RandomBytes(400000, 42);
+    constexpr qint64 kBadSpot = 350000;
+
+    struct Case { const char* label; QByteArray archive; };
+    const Case cases[] = {
+        {"in the packed data", ReadFile(QStringLiteral("packed.lzh"))},
+        {"in the stored data", BuildArchive({stored})},
+        {"at the header of the member wanted", BuildArchive({before, stored})},
+    };
+    const QString bad = testenv::MakeDir(QStringLiteral("bad"));
+    const testenv::InFolder in(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GT(c.archive.size(), kBadSpot + 200000);
+        const testenv::FailingReadDisk disk(bad, QStringLiteral("P.lzh"), c.archive, kBadSpot);
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+        ui::ScriptedServices& s = testenv::ResetScript();
+        s.openFiles.push_back(disk.FilePath());
+        OpenProject();
+        EXPECT_GT(disk.FailedReads(), 0);
+        EXPECT_EQ(s.messages, QStringList{QStringLiteral("message=exclamation|工事データを読み込めませんでした。\r\n"
+                                                         "選択されたファイルを開けません。")});
+        EXPECT_EQ(testenv::FileHash(QStringLiteral("Zelkova.mdb")), hash);
+        EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
+        EXPECT_FALSE(s.busy);
     }
 }
 
