@@ -14,6 +14,7 @@
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include "common/AnotherProgram.h"
+#include "common/FailingReadDisk.h"
 #include "common/Hooks.h"
 #include "common/Probe.h"
 #include "database/RawSqlite.h"
@@ -255,11 +257,38 @@ TEST(ProjectFiles, ArchivesOfAnotherToolOpenWithEveryRowAsItWas)
     std::map<QString, QString> expected = rawdb::File(FixturePath(QStringLiteral("Zelkova.mdb"))).Dump();
     ASSERT_EQ(expected.count(resultsrecord::RecordTable().name), 0u);
     expected[resultsrecord::RecordTable().name] = QStringLiteral("ModelDigest TEXT, ResultsDigest TEXT, \n");
+    QStringList archives;
     for (const char* f : {"lv0_lh5.lzh", "lv0_lh6.lzh", "lv0_lh7.lzh", "lv1_lh0.lzh", "lv1_lh5.lzh", "lv1_lh6.lzh",
-                          "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"}) {
-        SCOPED_TRACE(f);
-        const QStringList out = RunProbe(dir, {QStringLiteral("open:") + FixturePath(QString::fromLatin1(f)),
-                                               QStringLiteral("dump")});
+                          "lv1_lh7.lzh", "lv2_lh5.lzh", "lv2_lh6.lzh", "lv2_lh7.lzh", "sjis_lv0.lzh", "sjis_lv1.lzh"})
+        archives << FixturePath(QString::fromLatin1(f));
+    // Built here: the database stored (-lh0-), grown by free pages past the
+    // 256 KiB block in which a stored member is read; and the database
+    // behind a first header longer than the first 4 KiB read of an archive.
+    const QString built = testenv::MakeDir(QStringLiteral("built"));
+    const QString grown = built + QStringLiteral("/grown.mdb");
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("Zelkova.mdb")), grown));
+    QFile::setPermissions(grown, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(grown).constData(), &db), SQLITE_OK);
+        const int done = sqlite3_exec(db, "CREATE TABLE junk (x); INSERT INTO junk VALUES (randomblob(400000)); DROP TABLE junk;",
+                                      nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        ASSERT_EQ(done, SQLITE_OK);
+    }
+    BuiltMember stored;
+    stored.data = ReadFile(grown);
+    ASSERT_GT(stored.data.size(), 300000);
+    BuiltMember longHeader;
+    longHeader.data = ReadFile(FixturePath(QStringLiteral("Zelkova.mdb")));
+    longHeader.extended = {{0x3F, QByteArray(6000, 'c')}};  // a comment
+    for (const auto& [name, member] : {std::pair{"stored_over_256KiB.lzh", stored}, std::pair{"header_over_4KiB.lzh", longHeader}}) {
+        archives << built + QLatin1Char('/') + QLatin1String(name);
+        ASSERT_TRUE(WriteFile(archives.back(), BuildArchive({member})));
+    }
+    for (const QString& archive : archives) {
+        SCOPED_TRACE(archive.toStdString());
+        const QStringList out = RunProbe(dir, {QStringLiteral("open:") + archive, QStringLiteral("dump")});
         EXPECT_TRUE(Matching(out, QStringLiteral("message=")).isEmpty()) << out.join('\n').toStdString();
         EXPECT_EQ(Value(out, QStringLiteral("project")), QStringLiteral("他ツールで圧縮した工事"));
         EXPECT_EQ(rawdb::File(dir + QStringLiteral("/Zelkova.mdb")).Dump(), expected);
@@ -335,6 +364,49 @@ TEST(ProjectFiles, AFailedOpenLeavesTheProjectAsItWas)
         EXPECT_EQ(Value(out, QStringLiteral("enabled")), QStringLiteral("1"));
         EXPECT_EQ(Matching(out, QStringLiteral("setting=")), settings);
         EXPECT_EQ(FilesIn(dir), (QStringList{QStringLiteral("Zelkova.mdb"), QStringLiteral("vpf")}));
+    }
+}
+
+// A read error met in the archive, as a disk with a bad spot gives it, is
+// not damage: the open says the file cannot be read (an archive that is
+// sound may be read again from a sound copy), and the project stays as it
+// was. The error comes in the middle of the packed and of the stored data,
+// after a first block of the reader went well, and at the header of the
+// member wanted.
+TEST(ProjectFiles, AReadErrorInTheArchiveSaysTheFileCannotBeRead)
+{
+    const QString dir = MakeProject(QStringLiteral("work"), QStringLiteral("残る工事"));
+    const QString hash = testenv::FileHash(dir + QStringLiteral("/Zelkova.mdb"));
+    const QByteArray database = RandomBytes(600000, 41);   // hardly packs: the archive is as large
+    ASSERT_EQ(lzh::AddMemberBytes(QStringLiteral("packed.lzh"), database, QDateTime::currentDateTime()), lzh::Status::Ok);
+    BuiltMember stored, before;
+    stored.data = database;
+    before.name = "memo.txt";
+    before.data = RandomBytes(400000, 42);
+    constexpr qint64 kBadSpot = 350000;
+
+    struct Case { const char* label; QByteArray archive; };
+    const Case cases[] = {
+        {"in the packed data", ReadFile(QStringLiteral("packed.lzh"))},
+        {"in the stored data", BuildArchive({stored})},
+        {"at the header of the member wanted", BuildArchive({before, stored})},
+    };
+    const QString bad = testenv::MakeDir(QStringLiteral("bad"));
+    const testenv::InFolder in(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_GT(c.archive.size(), kBadSpot + 200000);
+        const testenv::FailingReadDisk disk(bad, QStringLiteral("P.lzh"), c.archive, kBadSpot);
+        if (!disk.Mounted()) GTEST_SKIP() << disk.Why().toStdString();
+        ui::ScriptedServices& s = testenv::ResetScript();
+        s.openFiles.push_back(disk.FilePath());
+        OpenProject();
+        EXPECT_GT(disk.FailedReads(), 0);
+        EXPECT_EQ(s.messages, QStringList{QStringLiteral("message=exclamation|工事データを読み込めませんでした。\r\n"
+                                                         "選択されたファイルを開けません。")});
+        EXPECT_EQ(testenv::FileHash(QStringLiteral("Zelkova.mdb")), hash);
+        EXPECT_EQ(FilesIn(), QStringList{QStringLiteral("Zelkova.mdb")});
+        EXPECT_FALSE(s.busy);
     }
 }
 

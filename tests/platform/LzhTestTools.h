@@ -1,5 +1,6 @@
-// Helpers of the archive tests: files, random contents and the independent
-// `lhasa` command as a second reader of what our writer produced.
+// Helpers of the archive tests: files, random contents, archives built byte
+// by byte, and the independent `lhasa` command as a second reader of what our
+// writer produced.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +13,8 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "common/FullDisk.h"
 #include "platform/lzh/LzhCore.h"
@@ -66,6 +69,100 @@ inline QByteArray MixedBytes(qsizetype n, uint32_t seed)
 }
 
 using testenv::FileSizeLimit;
+
+// CRC-16/ARC bit by bit, apart from the program's table-driven one.
+inline uint16_t Crc16(const QByteArray& bytes, uint16_t crc = 0)
+{
+    for (const char c : bytes) {
+        crc ^= static_cast<uint8_t>(c);
+        for (int k = 0; k < 8; ++k) crc = static_cast<uint16_t>((crc & 1) ? (crc >> 1) ^ 0xA001 : crc >> 1);
+    }
+    return crc;
+}
+
+// One member of an archive built here byte by byte, apart from the
+// program's writer: stored (-lh0-), with a header of level 1 or 2 and any
+// extended headers (type and contents) before the one of its name, such as
+// a long comment (0x3F) or folder (0x02).
+struct BuiltMember {
+    QByteArray name = "Zelkova.mdb";
+    QByteArray data;
+    int level = 2;
+    std::vector<std::pair<uint8_t, QByteArray>> extended;
+};
+
+// The archive of `members` in order, with its end mark.
+inline QByteArray BuildArchive(const std::vector<BuiltMember>& members)
+{
+    QByteArray a;
+    auto put16 = [](QByteArray& b, size_t v) {
+        b += static_cast<char>(v & 0xFF);
+        b += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&put16](QByteArray& b, size_t v) {
+        put16(b, v & 0xFFFF);
+        put16(b, (v >> 16) & 0xFFFF);
+    };
+    for (const BuiltMember& m : members) {
+        const size_t size = static_cast<size_t>(m.data.size());
+        // The extended headers, each closed by the size of the next.
+        std::vector<std::pair<uint8_t, QByteArray>> parts = m.extended;
+        if (m.level == 2) parts.insert(parts.begin(), {0x00, QByteArray(2, '\0')});  // the header's CRC, set below
+        parts.push_back({0x01, m.name});
+        QByteArray ext;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            ext += static_cast<char>(parts[i].first);
+            ext += parts[i].second;
+            put16(ext, i + 1 < parts.size() ? static_cast<size_t>(parts[i + 1].second.size()) + 3 : 0);
+        }
+        const size_t firstExt = static_cast<size_t>(parts.front().second.size()) + 3;
+        QByteArray h;
+        if (m.level == 2) {
+            put16(h, 0);
+            h += "-lh0-";
+            put32(h, size);
+            put32(h, size);
+            put32(h, 1700000000);   // Unix time
+            h += '\x20';
+            h += '\x02';
+            put16(h, Crc16(m.data));
+            h += 'U';
+            put16(h, firstExt);
+            h += ext;
+            // A size with a zero low byte would read as the end mark.
+            if ((h.size() & 0xFF) == 0) h += '\0';
+            h[0] = static_cast<char>(h.size() & 0xFF);
+            h[1] = static_cast<char>(h.size() >> 8);
+            const uint16_t crc = Crc16(h);
+            h[27] = static_cast<char>(crc & 0xFF);
+            h[28] = static_cast<char>(crc >> 8);
+        } else {
+            // Level 1: the base header (its size and checksum first), then
+            // the extended ones, counted in the size to skip.
+            h += '\0';
+            h += '\0';
+            h += "-lh0-";
+            put32(h, size + static_cast<size_t>(ext.size()));
+            put32(h, size);
+            put32(h, 0x5A210000);   // MS-DOS time
+            h += '\x20';
+            h += '\x01';
+            h += '\0';             // no name here: it is in an extended header
+            put16(h, Crc16(m.data));
+            h += 'U';
+            put16(h, firstExt);
+            h[0] = static_cast<char>(h.size() - 2);
+            unsigned sum = 0;
+            for (qsizetype i = 2; i < h.size(); ++i) sum += static_cast<uint8_t>(h[i]);
+            h[1] = static_cast<char>(sum & 0xFF);
+            h += ext;
+        }
+        a += h;
+        a += m.data;
+    }
+    a += '\0';
+    return a;
+}
 
 // The path of the lhasa command, empty when it is not installed.
 inline QString Lhasa() { return QStandardPaths::findExecutable(QStringLiteral("lhasa")); }

@@ -1,5 +1,6 @@
 // The archive layer: our writer's archives as other LZH tools read them,
-// archives of another tool as we read them, and damaged or hostile archives.
+// archives of another tool, and ones built here in shapes our writer never
+// makes, as we read them, and damaged or hostile archives.
 #include "platform/lzh/LzhArchive.h"
 #include "platform/lzh/LzhCore.h"
 #include "common/TestEnv.h"
@@ -198,6 +199,100 @@ INSTANTIATE_TEST_SUITE_P(Jlha, LzhFixture,
                              return s.substr(0, s.find('.'));
                          });
 
+// ------------------------------------------------------- archives built here
+
+using Extended = std::vector<std::pair<uint8_t, QByteArray>>;
+
+// A stored member of `size` bytes.
+BuiltMember Stored(qsizetype size, uint32_t seed)
+{
+    BuiltMember m;
+    m.data = RandomBytes(size, seed);
+    return m;
+}
+
+// A member with a header of level `level` whose extended headers
+// `extended` come before its name.
+BuiltMember WithHeaders(int level, Extended extended)
+{
+    BuiltMember m;
+    m.data = MixedBytes(30000, 8);
+    m.level = level;
+    m.extended = std::move(extended);
+    return m;
+}
+
+// `count` comments of `each` bytes.
+Extended Comments(qsizetype each, int count = 1)
+{
+    Extended e;
+    for (int i = 0; i < count; ++i) e.push_back({0x3F, QByteArray(each, static_cast<char>('a' + i))});
+    return e;
+}
+
+// A folder of at least `size` bytes, its parts 0xFF apart as the extended
+// header keeps them.
+Extended Folder(qsizetype size)
+{
+    QByteArray folder;
+    while (folder.size() < size) folder += "a_project_folder\xFF";
+    return {{0x02, folder}};
+}
+
+struct BuiltCase {
+    const char* label;
+    BuiltMember (*make)();
+    qsizetype headerSize;   // the whole header, extended ones included
+};
+
+// Shapes our writer never makes: stored members around the block in which
+// the reader takes them (256 KiB), and first headers around the first read
+// of an archive's beginning (4 KiB), up to the largest of level 2 and a
+// level 1 one past it.
+const BuiltCase kBuilt[] = {
+    {"stored_256KiB_less_1", [] { return Stored(262143, 31); }, 45},
+    {"stored_256KiB", [] { return Stored(262144, 32); }, 45},
+    {"stored_256KiB_and_1", [] { return Stored(262145, 33); }, 45},
+    {"stored_700k", [] { return Stored(700000, 34); }, 45},
+    {"level2_header_4095", [] { return WithHeaders(2, Comments(4047)); }, 4095},
+    {"level2_header_4097", [] { return WithHeaders(2, Comments(4049)); }, 4097},
+    {"level2_folder_6k", [] { return WithHeaders(2, Folder(6000)); }, 6049},
+    {"level2_header_65535", [] { return WithHeaders(2, Comments(65487)); }, 65535},
+    {"level1_header_5k", [] { return WithHeaders(1, Comments(5000)); }, 5044},
+    {"level1_header_80k", [] { return WithHeaders(1, Comments(40000, 2)); }, 80047},
+};
+
+void PrintTo(const BuiltCase& c, std::ostream* os) { *os << c.label; }
+
+class LzhBuilt : public ::testing::TestWithParam<BuiltCase> {};
+
+TEST_P(LzhBuilt, ReadsWholeHereAndInLhasa)
+{
+    const BuiltMember m = GetParam().make();
+    const QByteArray archive = BuildArchive({m});
+    ASSERT_EQ(archive.size(), GetParam().headerSize + m.data.size() + 1) << "the case is not the shape it names";
+    ASSERT_TRUE(WriteFile("p.lzh", archive));
+
+    std::vector<lzh::MemberInfo> members;
+    ASSERT_EQ(lzh::ListMembers("p.lzh", members), Status::Ok);
+    ASSERT_EQ(members.size(), 1u);
+    EXPECT_EQ(members[0].name, "Zelkova.mdb");
+    EXPECT_EQ(members[0].headerLevel, m.level);
+    EXPECT_EQ(members[0].unpackedSize, static_cast<quint64>(m.data.size()));
+    ASSERT_EQ(lzh::ExtractMember("p.lzh", "out.mdb"), Status::Ok);
+    EXPECT_EQ(ReadFile("out.mdb"), m.data);
+
+    // The archive is sound to another reader too.
+    if (Lhasa().isEmpty()) GTEST_SKIP() << "lhasa is not installed";
+    const RunResult t = RunLhasa({"t", "p.lzh"});
+    EXPECT_EQ(t.exitCode, 0) << t.output.constData();
+    EXPECT_TRUE(t.output.contains("Tested")) << t.output.constData();
+    EXPECT_FALSE(t.output.contains("rror")) << t.output.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, LzhBuilt, ::testing::ValuesIn(kBuilt),
+                         [](const auto& info) { return std::string(info.param.label); });
+
 TEST(LzhReader, ListsHeaderLevelsMethodsAndShiftJisNames)
 {
     struct Expect { const char* file; int level; const char* method; };
@@ -236,6 +331,7 @@ TEST(LzhReader, DamagedArchivesGiveAnErrorAndLeaveTheDestination)
     struct Case { const char* label; QByteArray data; Status expected; };
     const Case cases[] = {
         {"flipped stored byte", flip(lh0, 3000), Status::CrcError},
+        {"flipped stored byte past the first 256 KiB", flip(BuildArchive({Stored(600000, 35)}), 400000), Status::CrcError},
         {"flipped header byte (level 1 checksum)", flip(lh0, 9), Status::Damaged},
         {"flipped header byte (level 2 header CRC)", flip(lh5, 12), Status::Damaged},
         {"truncated in the data", lh5.left(lh5.size() - 40), Status::Damaged},
