@@ -325,10 +325,10 @@ TEST(RunAnalysis, ShowsEachCheckAndChangesNothing)
 // 3.8e-6 m closer as singles, or 50.1 m on a beam from X = 100000.2 to
 // 100050.3, whose singles lie 50.09375 m apart); a load past the j end by
 // more than the singles' rounding stops, however far from the origin the
-// member lies. On the simply supported span the end loads are the statics
-// of the load, Qi = W·(L − x̄)/L and Qj = W·x̄/L for a load of W kN along y
-// (negative: all loads here act along −y) centred at x̄, worked by hand
-// below.
+// member lies. A floor load's divisions beyond its count take no part. On
+// the simply supported span the end loads are the statics of the load,
+// Qi = W·(L − x̄)/L and Qj = W·x̄/L for a load of W kN along y (negative:
+// all loads here act along −y) centred at x̄, worked by hand below.
 TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
 {
     struct Case {
@@ -399,6 +399,9 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         // P4 = 1: one trapezoid of height 10 over the span, −50 at 3; the
         // division at 6 m takes the corner beyond its segment's line, −5.
         {"type 10, the division at 6 m", 10, {0, -10, 1, 0, 1, 6}, {}, -25, -30},
+        // The same with the two divisions the count 1 leaves unused at 9 m
+        // and −2 m: the same end loads.
+        {"type 10, the division at 6 m, the unused ones off the beam", 10, {0, -10, 1, 0, 1, 6, 9, -2}, {}, -25, -30},
         // P4 = 0.5: trapezoids of height 5, −6.5 at 0.9 and 2.7, −9.5 at 4.8;
         // divisions −2.5 at 1.8 and 3.6, −1.25 at 6: W = −28.75, moment −90.
         {"type 20, divisions at 0.3 + 0.3 + 0.4", 20, {0, -10, 3, 0, 0.5, 0.3, 0.3, 0.4}, {}, -13.75, -15},
