@@ -5,8 +5,8 @@
 #include "analysis/ScratchFiles.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 int CoordinateCode(const QString& text)
@@ -75,17 +75,27 @@ struct LoadReach {
     std::vector<double> alongMember;  // summed in order: the load's end
     std::vector<double> offMember;
     bool wholeMember = false;         // a floor load covers the member to its j end
+    double rounding = 0;              // the most that storing the values along the member as singles moved its end
 };
+
+// Half the gap from a stored single to the next one away from 0: the most
+// that storing the value typed as a single moved it.
+double HalfGapOfSingle(double stored)
+{
+    const float f = std::fabs(static_cast<float>(stored));
+    return 0.5 * (static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - f);
+}
 
 LoadReach ReachOf(const LoadShape& shape, const MemberGeometry& g)
 {
     const double* O = g.O;
     const auto& P = shape.P;
     LoadReach r;
+    size_t first = 0;   // the P of the first value along the member, the others following it
     switch (shape.type) {
-    case 4: case 14: r.alongMember = {O[1], O[2], O[3]}; break;
-    case 5: case 15: r.alongMember = {O[1], O[2]}; break;
-    case 6: case 16: r.alongMember = {O[1], O[2], O[3], O[4]}; break;
+    case 4: case 14: r.alongMember = {O[1], O[2], O[3]}; first = 2; break;
+    case 5: case 15: r.alongMember = {O[1], O[2]}; first = 3; break;
+    case 6: case 16: r.alongMember = {O[1], O[2], O[3], O[4]}; first = 3; break;
     case 7: case 17: {
         // Each load placed (not 0) stands at the sum of the distances up to
         // its own; the last placed one lies farthest once none is below 0.
@@ -94,6 +104,7 @@ LoadReach ReachOf(const LoadShape& shape, const MemberGeometry& g)
             if (P[static_cast<size_t>(k)] != 0) last = k;
         if (last == 0) return r;
         r.alongMember.assign(O + 1, O + 1 + last);
+        first = 4;
         break;
     }
     case 10: case 20: {
@@ -103,12 +114,17 @@ LoadReach ReachOf(const LoadShape& shape, const MemberGeometry& g)
         r.alongMember.assign(O + 1, O + 1 + n);
         r.offMember = {P[4]};
         r.wholeMember = true;
+        first = 5;
         break;
     }
     default:
         return r;   // 3 and 8 take their positions from the member, 2 has none
     }
     r.placed = true;
+    // A fraction (types 14 to 17 and 20) moves its position by its own
+    // rounding times the length.
+    const double scale = shape.type > 10 ? g.L : 1.0;
+    for (size_t k = 0; k < r.alongMember.size(); ++k) r.rounding += HalfGapOfSingle(P[first + k]) * scale;
     return r;
 }
 
@@ -120,42 +136,41 @@ void CheckLoadLiesOnMember(const FrameModel& model, int memberRow, const LoadSha
 {
     const LoadReach reach = ReachOf(shape, g);
     if (!reach.placed) return;
-    double end = 0, magnitude = 0;
-    for (const double v : reach.alongMember) {
-        end += v;
-        magnitude += std::fabs(v);
-    }
+    double end = 0;
+    for (const double v : reach.alongMember) end += v;
     if (reach.wholeMember) end = std::max(end, g.L);
     // Positions, fractions and node coordinates are stored as singles, each
-    // off the value typed by up to half of FLT_EPSILON times its size. So a
-    // load typed to end at the j end (fractions 0.3 + 0.3 + 0.4, or a point
-    // at the length of a member whose ends lie far from the origin) can end
-    // above the length computed from the coordinates by up to that much of
-    // the values summed and of the coordinates. Twice FLT_EPSILON of their
-    // sizes bounds it with room for the sums in double, and stays far below
-    // any distance a user can mean.
+    // moved from the value typed by at most half the gap to the next single.
+    // So a load typed to end at the j end (fractions 0.3 + 0.3 + 0.4, or a
+    // point at the length of a member whose ends lie far from the origin)
+    // can end past the length computed from the stored coordinates by at
+    // most those half gaps summed: of each value along the member (times
+    // the length for a fraction) and of the six coordinates of its ends,
+    // which move the length by no more than they move the ends. That sum is
+    // the allowance: a load ending farther past lies beyond the member
+    // whatever the rounding, however far from the origin the member lies.
+    double allowance = reach.rounding;
     const MemberRecord& m = model.members[static_cast<size_t>(memberRow)];
     for (const int row : {m.iRow, m.jRow}) {
         const NodeRecord& n = model.nodes[static_cast<size_t>(row)];
-        magnitude += std::fabs(n.X) + std::fabs(n.Y) + std::fabs(n.Z);
+        allowance += HalfGapOfSingle(n.X) + HalfGapOfSingle(n.Y) + HalfGapOfSingle(n.Z);
     }
-    const double allowance = 2 * FLT_EPSILON * magnitude;
 
-    const QString load = QStringLiteral("ERROR：部材番号=") + QString::number(model.MemberNumber(memberRow))
-                         + QStringLiteral(" に配置した荷重(形状番号") + QString::number(shapeNo) + QStringLiteral(")");
-    auto endAgainstLength = [&](int decimals) {
-        return QStringLiteral("荷重の終わり ") + Metres(end, decimals) + QStringLiteral(" m、部材長 ") + Metres(g.L, decimals)
-               + QStringLiteral(" m。");
+    // The message is made only for a load that fails: every load placed is
+    // checked on every member it is placed on.
+    auto fail = [&](const QString& what, int decimals) {
+        AnalysisFailure::Error(QStringLiteral("ERROR：部材番号=") + QString::number(model.MemberNumber(memberRow))
+                               + QStringLiteral(" に配置した荷重(形状番号") + QString::number(shapeNo) + QStringLiteral(")")
+                               + what + QStringLiteral("荷重の終わり ") + Metres(end, decimals) + QStringLiteral(" m、部材長 ")
+                               + Metres(g.L, decimals) + QStringLiteral(" m。"));
     };
     for (const auto* values : {&reach.alongMember, &reach.offMember})
         for (const double v : *values)
             if (!(v >= 0))
-                AnalysisFailure::Error(load + QStringLiteral("の位置または長さに 0 未満の値 ") + Metres(v, 3)
-                                       + QStringLiteral(" m があります。") + endAgainstLength(3));
+                fail(QStringLiteral("の位置または長さに 0 未満の値 ") + Metres(v, 3) + QStringLiteral(" m があります。"), 3);
     if (end > g.L + allowance) {
         // An end past the length by less than the third decimal shows both with six.
-        const int decimals = Metres(end, 3) == Metres(g.L, 3) ? 6 : 3;
-        AnalysisFailure::Error(load + QStringLiteral("が部材の外にあります。") + endAgainstLength(decimals));
+        fail(QStringLiteral("が部材の外にあります。"), Metres(end, 3) == Metres(g.L, 3) ? 6 : 3);
     }
 }
 

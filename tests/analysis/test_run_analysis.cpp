@@ -321,11 +321,14 @@ TEST(RunAnalysis, ShowsEachCheckAndChangesNothing)
 // written, and results recorded as current for this model before the run
 // no longer current. A load that ends at the j end analyses, also where the
 // stored singles add up to a little more than the length (0.3 + 0.3 + 0.4
-// of it, or a point at 6 m on a beam whose ends, at 63.7 and 69.7 m, are
-// 3.8e-6 m closer as singles); on the simply supported span the end loads
-// are then the statics of the load, Qi = W·(L − x̄)/L and Qj = W·x̄/L for a
-// load of W kN along y (negative: all loads here act along −y) centred at
-// x̄, worked by hand below.
+// of it, a point at 6 m on a beam whose ends, at 63.7 and 69.7 m, are
+// 3.8e-6 m closer as singles, or 50.1 m on a beam from X = 100000.2 to
+// 100050.3, whose singles lie 50.09375 m apart); a load past the j end by
+// more than the singles' rounding stops, however far from the origin the
+// member lies. A floor load's divisions beyond its count take no part. On
+// the simply supported span the end loads are the statics of the load,
+// Qi = W·(L − x̄)/L and Qj = W·x̄/L for a load of W kN along y (negative:
+// all loads here act along −y) centred at x̄, worked by hand below.
 TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
 {
     struct Case {
@@ -334,7 +337,7 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         std::array<double, 8> P;
         QString message;        // empty: the run analyses to Qi and Qj
         double Qi = 0, Qj = 0;  // kN along y
-        double x0 = 0;          // the i end's X, m
+        std::array<double, 6> ends = {0, 0, 0, 6, 0, 0};   // X, Y, Z of the i end, then of the j end, m
         QString direction = QStringLiteral("y 部材系");
     };
     const QString excl = QStringLiteral("message=exclamation|ERROR：部材番号=12 に配置した荷重(形状番号5)");
@@ -354,7 +357,8 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         {"type 10, the strip -1.5 m deep", 10, {0, -10, 0, 0, -1.5}, negative("-1.500", "6.000")},
         {"type 20, the strip -0.5 m deep", 20, {0, -10, 1, 0, -0.5, 0.5}, negative("-0.500", "6.000")},
         {"type 7 at 7 m", 7, {0, -10, 0, 0, 7}, outside("7.000")},
-        {"type 7, along global Z at 7 m", 7, {0, -10, 0, 0, 7}, outside("7.000"), 0, 0, 0, QStringLiteral("Z 絶対系")},
+        {"type 7, along global Z at 7 m", 7, {0, -10, 0, 0, 7}, outside("7.000"), 0, 0, {0, 0, 0, 6, 0, 0},
+         QStringLiteral("Z 絶対系")},
         {"type 7, the second load 1 m back", 7, {0, -10, -10, 0, 4, -1}, negative("-1.000", "3.000")},
         {"type 17 at 0.5 + 0.7", 17, {0, -10, -10, 0, 0.5, 0.7}, outside("7.200")},
         {"type 5 from -1 m", 5, {0, -10, -10, -1, 3}, negative("-1.000", "2.000")},
@@ -364,10 +368,18 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         {"type 14 to 1.1", 14, {0, -10, 0.2, 0.5, 0.4}, outside("6.600")},
         {"type 6 to 6.5 m", 6, {0, -10, -10, 1, 1, 2, 2.5}, outside("6.500")},
         {"type 16 with a rise of -0.1", 16, {0, -10, -10, 0.1, -0.1, 0.5, 0.2}, negative("-0.600", "4.200")},
+        // 30 m along X and 40 m along Y, exactly so as singles, far from the
+        // origin: an end 0.1 m past, beyond the 0.023 m by which storing the
+        // coordinates and the 50.1 as singles can move it.
+        {"type 5 to 50.1 m on a 50 m beam far from the origin", 5, {0, -10, -10, 0, 50.1}, outside("50.100", "50.000"),
+         0, 0, {100000.123, 200000.456, 10, 100030.123, 200040.456, 10}},
         // On the member to its j end.
         {"type 7 at 6 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10},
         {"type 7 at 6 m, a third distance beyond with no load", 7, {0, -10, 0, 0, 6, 0, 5}, {}, 0, -10},
-        {"type 7 at 6 m on a beam from 63.7 to 69.7 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10, 63.7},
+        {"type 7 at 6 m on a beam from 63.7 to 69.7 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10, {63.7, 0, 0, 69.7, 0, 0}},
+        // −10 from 0 over 50.1 m: W = −501 at 25.05 on a span of 50.09375 m.
+        {"type 5 to 50.1 m on a beam from 100000.2 to 100050.3 m", 5, {0, -10, -10, 0, 50.1}, {},
+         -501 + 501 * 25.05 / 50.09375, -501 * 25.05 / 50.09375, {100000.2, 0, 3, 100050.3, 0, 3}},
         // −10, −20, −30 at 1.8, 3.6, 6: W = −60, moment about i −270.
         {"type 17 at 0.3 + 0.3 + 0.4", 17, {0, -10, -20, -30, 0.3, 0.3, 0.4}, {}, -15, -45},
         // −10 from 2 m over 4 m: W = −40 at 4.
@@ -387,6 +399,9 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         // P4 = 1: one trapezoid of height 10 over the span, −50 at 3; the
         // division at 6 m takes the corner beyond its segment's line, −5.
         {"type 10, the division at 6 m", 10, {0, -10, 1, 0, 1, 6}, {}, -25, -30},
+        // The same with the two divisions the count 1 leaves unused at 9 m
+        // and −2 m: the same end loads.
+        {"type 10, the division at 6 m, the unused ones off the beam", 10, {0, -10, 1, 0, 1, 6, 9, -2}, {}, -25, -30},
         // P4 = 0.5: trapezoids of height 5, −6.5 at 0.9 and 2.7, −9.5 at 4.8;
         // divisions −2.5 at 1.8 and 3.6, −1.25 at 6: W = −28.75, moment −90.
         {"type 20, divisions at 0.3 + 0.3 + 0.4", 20, {0, -10, 3, 0, 0.5, 0.3, 0.3, 0.4}, {}, -13.75, -15},
@@ -395,8 +410,8 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         SCOPED_TRACE(c.name);
         testenv::ResetScript();
         Model m;
-        m.AddNode(1, c.x0, 0, 0).restraint = kFix;
-        m.AddNode(2, c.x0 + 6, 0, 0).restraint = kFix;
+        m.AddNode(1, c.ends[0], c.ends[1], c.ends[2]).restraint = kFix;
+        m.AddNode(2, c.ends[3], c.ends[4], c.ends[5]).restraint = kFix;
         Member& beam = m.AddMember(12, 1, 2);
         beam.endI[5] = beam.endJ[5] = 0;
         m.MemberLoad({12}, 1, c.type, c.direction, c.P);
