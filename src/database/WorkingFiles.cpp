@@ -875,6 +875,12 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
 
 namespace {
 
+std::function<void()>& AtCompactionRebuilt()
+{
+    static std::function<void()> step;
+    return step;
+}
+
 // Compacts the database of `working`, which has free pages: rebuilt without
 // them into a new file of the program's own temporary name in the working
 // folder, and that written back into the working file page by page, in one
@@ -914,6 +920,10 @@ int CompactThroughRebuild(sqlite3* working)
     // locking mode is normal again would let go of the file at its end.
     if (rc == SQLITE_OK) rc = GiveWriteCache(working);
     sqlite3_exec(working, "PRAGMA locking_mode = NORMAL", nullptr, nullptr, nullptr);
+    // The file is still held here: the normal locking mode lets go of it
+    // only as the next statement that reads it ends, the write-back.
+    if (rc == SQLITE_OK)
+        if (const std::function<void()>& step = AtCompactionRebuilt()) step();
     if (rc == SQLITE_OK) {
         if (sqlite3* copy = OpenSource(rebuilt, &rc, dao::BlockVfsName())) {
             sqlite3_exec(copy, "PRAGMA cache_size = 64", nullptr, nullptr, nullptr);
@@ -926,6 +936,11 @@ int CompactThroughRebuild(sqlite3* working)
 }
 
 }  // namespace
+
+std::function<void()> SetAtCompactionRebuilt(std::function<void()> step)
+{
+    return std::exchange(AtCompactionRebuilt(), std::move(step));
+}
 
 WorkingFileOutcome CompactWorkingDatabaseInPlace()
 {

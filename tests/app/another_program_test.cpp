@@ -23,6 +23,7 @@
 #include "database/RawSqlite.h"
 #include "database/StoredResultsFlag.h"
 #include "database/WorkingFiles.h"
+#include "database/WorkingFilesHooks.h"
 #include "input/InputScreen.h"
 #include "input/InputStart.h"
 #include "input/ListScreen.h"
@@ -290,6 +291,61 @@ INSTANTIATE_TEST_SUITE_P(Commands, BesideAnotherProgram,
                          ::testing::Values(Command::Save, Command::ReportClose, Command::Open, Command::Clear,
                                            Command::Cancel, Command::StartRestore),
                          TestNameOf);
+
+// The compactions of 保管 and of the report's close, beside another program
+// that writes a row once the rebuild is made, before it is written back: the
+// compaction holds the file alone from the rebuild to the write-back's
+// commit, so the write is refused, never let through to be overwritten by
+// the older rebuild. No row the other program committed is lost, the file
+// stays sound and compacted, the save's archive holds what the file holds,
+// and the other program's next write lands in the file.
+TEST(CompactionBesideAnotherProgram, AWriteBetweenTheRebuildAndItsWriteBackIsNeverLost)
+{
+    RegisterProgramWindows();
+    const testenv::HookFor<std::function<void()>> menu(SetShowMainMenuHandler, [] {});
+    for (const Command command : {Command::Save, Command::ReportClose}) {
+        SCOPED_TRACE(NameOf(command));
+        const QString dir = testenv::MakeDir(command == Command::Save ? QStringLiteral("save") : QStringLiteral("close"));
+        const testenv::InFolder in(dir);
+        WriteProject(QStringLiteral("元の工事"), 5);
+        AnotherProgram other(kWorkingDatabase, Hold::Idle);
+        ASSERT_TRUE(other.Holding());
+        QString written;
+        const testenv::HookFor<std::function<void()>> rebuilt(
+            SetAtCompactionRebuilt, [&] { written = other.WriteRow(QStringLiteral("written during the compaction")); });
+        ui::ScriptedServices& script = testenv::ResetScript();
+        const QString archive = dir + QStringLiteral("/../saved.lzh");
+        if (command == Command::Save) {
+            script.saveFiles.push_back(archive);
+            SaveProject();
+        } else {
+            CompactWorkingDatabase();
+        }
+        ASSERT_FALSE(written.isEmpty()) << "the compaction made no rebuild";
+        const bool committed = written == QLatin1String("ok");
+        // A refused write leaves the other program's transaction open.
+        if (!committed) other.Exec(QStringLiteral("ROLLBACK"));
+        EXPECT_EQ(script.messages, QStringList{});
+
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
+        EXPECT_EQ(ProjectName(kWorkingDatabase), QStringLiteral("元の工事"));
+        EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase),
+                  committed ? QStringLiteral("written during the compaction") : QString())
+            << "the other program's write answered " << written.toStdString();
+        if (command == Command::Save) {
+            const QString extracted = dir + QStringLiteral("/../extracted.mdb");
+            ASSERT_EQ(lzh::ExtractMember(archive, extracted), lzh::Status::Ok);
+            EXPECT_EQ(rawdb::File(extracted).Dump(), rawdb::File(kWorkingDatabase).Dump());
+        }
+
+        EXPECT_EQ(other.WriteRow(QStringLiteral("written after")), QStringLiteral("ok"));
+        EXPECT_EQ(testenv::AnotherProgramsRows(kWorkingDatabase),
+                  committed ? QStringLiteral("written during the compaction,written after") : QStringLiteral("written after"));
+        other.LetGo();
+        EXPECT_EQ(Leftovers(false), QStringList{});
+    }
+}
 
 // The report closed while another program holds the file exclusively: its
 // compaction, housekeeping, gives up at once and without a message; the main

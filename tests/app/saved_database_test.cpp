@@ -7,6 +7,7 @@
 #include "app/frmMainmenu.h"
 #include "common/AnotherProgram.h"
 #include "common/FileModes.h"
+#include "common/FullDisk.h"
 #include "common/Hooks.h"
 #include "common/NewProject.h"
 #include "common/ReportProject.h"
@@ -35,6 +36,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 using rt::Variant;
 using rawdb::ReadOne;
@@ -117,7 +119,60 @@ void AddIndexThatNoLongerMatchesItsTable(const QString& path)
                            "PRAGMA writable_schema = OFF"));
 }
 
+// The size of the file the engine rebuilds the database `path` into, without
+// its free pages, as the compaction does.
+qint64 RebuiltSize(const QString& path)
+{
+    const QString rebuilt = path + QStringLiteral(".rebuilt");
+    rawdb::File(path).Exec(QStringLiteral("VACUUM INTO '%1'").arg(rebuilt));
+    const qint64 size = QFileInfo(rebuilt).size();
+    QFile::remove(rebuilt);
+    return size;
+}
+
 }  // namespace
+
+// A disk that fills half way through the last page of the compaction's
+// rebuild, which is never synced, so that its last writes meet the full disk
+// only as its commit ends: the compactions of 保管 and of the report's close
+// fail without a word, never writing a short rebuild into the project, which
+// stays as it was, sound with every row it held, and 保管 archives a
+// compacted copy of it. Once a rebuild is made the disk has room again, for
+// the write-back.
+TEST(SavedDatabase, ARebuildTheDiskCannotHoldWholeIsNeverWrittenBack)
+{
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "保管" : "the report's close");
+        const QString dir = testenv::MakeDir(save ? QStringLiteral("save") : QStringLiteral("close"));
+        const testenv::InFolder in(dir);
+        // Nodes enough for the last pages of the rebuild to hold rows.
+        WriteProject(QStringLiteral("満杯の工事"), 300, true);
+        const auto contents = rawdb::File(kWorkingDatabase).Dump();
+        const QString project = testenv::FileHash(kWorkingDatabase);
+        const qint64 pageSize = ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_size")).toLongLong();
+        const QString archive = dir + QStringLiteral("-P.lzh");
+        QStringList messages;
+        {
+            std::optional<testenv::FileSizeLimit> full;
+            full.emplace(RebuiltSize(kWorkingDatabase) - pageSize / 2);
+            const testenv::HookFor<std::function<void()>> rebuilt(SetAtCompactionRebuilt, [&] { full.reset(); });
+            if (save) messages = Save(archive);
+            else CompactWorkingDatabase();
+        }
+        EXPECT_EQ(messages, QStringList{});
+        EXPECT_EQ(ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        EXPECT_EQ(rawdb::File(kWorkingDatabase).Dump(), contents);
+        EXPECT_EQ(testenv::FileHash(kWorkingDatabase), project) << "the file is not as it was";
+        EXPECT_EQ(FilesIn(), QStringList{kWorkingDatabase});
+        if (save) {
+            const QString extracted = Extracted(archive);
+            ASSERT_TRUE(QFileInfo(extracted).isFile());
+            EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+            EXPECT_EQ(ReadOne(extracted, QStringLiteral("PRAGMA freelist_count")), QStringLiteral("0"));
+            EXPECT_EQ(rawdb::File(extracted).Dump(), contents);
+        }
+    }
+}
 
 // A project file with a damaged page: 保管 says the project database is
 // damaged, writes no archive (one of that name stays byte for byte as it
