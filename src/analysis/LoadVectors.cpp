@@ -169,8 +169,12 @@ void CheckLoadLiesOnMember(const FrameModel& model, int memberRow, const LoadSha
             if (!(v >= 0))
                 fail(QStringLiteral("の位置または長さに 0 未満の値 ") + Metres(v, 3) + QStringLiteral(" m があります。"), 3);
     if (end > g.L + allowance) {
-        // An end past the length by less than the third decimal shows both with six.
-        fail(QStringLiteral("が部材の外にあります。"), Metres(end, 3) == Metres(g.L, 3) ? 6 : 3);
+        // An end past the length by less than the third decimal shows both
+        // with six, by less than the sixth (a length typed to seven digits,
+        // rounded up) with nine: the two never read alike.
+        int decimals = 3;
+        while (decimals < 9 && Metres(end, decimals) == Metres(g.L, decimals)) decimals += 3;
+        fail(QStringLiteral("が部材の外にあります。"), decimals);
     }
 }
 

@@ -373,6 +373,11 @@ TEST(RunAnalysis, AMemberLoadAnalysesOnlyWhereItLiesOnItsMember)
         // coordinates and the 50.1 as singles can move it.
         {"type 5 to 50.1 m on a 50 m beam far from the origin", 5, {0, -10, -10, 0, 50.1}, outside("50.100", "50.000"),
          0, 0, {100000.123, 200000.456, 10, 100030.123, 200040.456, 10}},
+        // √2 rounded up to seven digits on a beam of √2 along a diagonal:
+        // the single nearest 1.414214 lies 4.5e-7 m past, beyond the 1.8e-7 m
+        // of the rounding; nine decimals tell the two apart.
+        {"type 7 at 1.414214 m on a beam of √2", 7, {0, -10, 0, 0, 1.414214}, outside("1.414214015", "1.414213562"),
+         0, 0, {0, 0, 0, 1, 1, 0}},
         // On the member to its j end.
         {"type 7 at 6 m", 7, {0, -10, 0, 0, 6}, {}, 0, -10},
         {"type 7 at 6 m, a third distance beyond with no load", 7, {0, -10, 0, 0, 6, 0, 5}, {}, 0, -10},

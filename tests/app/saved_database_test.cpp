@@ -151,10 +151,14 @@ TEST(SavedDatabase, ARebuildTheDiskCannotHoldWholeIsNeverWrittenBack)
         const QString project = testenv::FileHash(kWorkingDatabase);
         const qint64 pageSize = ReadOne(kWorkingDatabase, QStringLiteral("PRAGMA page_size")).toLongLong();
         const QString archive = dir + QStringLiteral("-P.lzh");
+        // A rebuild that ends on a block's end has its last block written
+        // as it fills, not held to the commit: the case would show nothing.
+        const qint64 rebuiltSize = RebuiltSize(kWorkingDatabase);
+        ASSERT_NE(rebuiltSize % (64 * 1024), 0) << "the rebuild ends on a 64 KiB block: grow the project";
         QStringList messages;
         {
             std::optional<testenv::FileSizeLimit> full;
-            full.emplace(RebuiltSize(kWorkingDatabase) - pageSize / 2);
+            full.emplace(rebuiltSize - pageSize / 2);
             const testenv::HookFor<std::function<void()>> rebuilt(SetAtCompactionRebuilt, [&] { full.reset(); });
             if (save) messages = Save(archive);
             else CompactWorkingDatabase();
