@@ -192,6 +192,29 @@ const Window kCombinations{
     "常時",
 };
 
+// Opens the screen of `window` from the main menu and makes its edit; null
+// where it did not open.
+InputScreen* OpenAndEdit(const Window& window)
+{
+    RunMenuCommand(window.code);
+    auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+    if (screen) window.edit(screen);
+    return screen;
+}
+
+// The cancel of `screen` puts the project back as `project` without a word,
+// the copy gone and the main menu in charge.
+void ExpectTheCancelPutsBack(const Window& window, InputScreen* screen, const Contents& project)
+{
+    ui::ScriptedServices& script = testenv::Script();
+    script.messages.clear();
+    window.cancel(screen);
+    EXPECT_EQ(script.messages, QStringList{});
+    EXPECT_TRUE(MainMenuLoaded());
+    EXPECT_EQ(ContentsOfTheProject(), project);
+    EXPECT_EQ(CopyFiles(), QStringList{});
+}
+
 }  // namespace
 
 // A screen whose copy is damaged in a table it wrote (a page, or an index
@@ -229,10 +252,8 @@ TEST(DamagedCopy, TheCancelKeepsTheScreenAndRegisterKeepsTheEdits)
         ui::ScriptedServices& script = testenv::ResetScript();
         ASSERT_TRUE(Main());
         ASSERT_TRUE(resultsflag::Current());
-        RunMenuCommand(c.window.code);
-        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        InputScreen* screen = OpenAndEdit(c.window);
         ASSERT_NE(screen, nullptr);
-        c.window.edit(screen);
         const Contents edited = ContentsOfTheProject();
         ASSERT_EQ(edited.check, QStringLiteral("ok"));
         const QString editedFile = testenv::FileHash(kWorkingDatabase);
@@ -323,7 +344,7 @@ TEST(DamagedCopy, AnEarlierCopysSideFilesAreNotReadIntoANewOne)
         const testenv::InFolder in(testenv::MakeDir(wal ? QStringLiteral("wal") : QStringLiteral("journal")));
         testenv::WriteReportProject({});
         if (wal) rawdb::File(kWorkingDatabase, true).Exec(QStringLiteral("PRAGMA journal_mode = WAL"));
-        ui::ScriptedServices& script = testenv::ResetScript();
+        testenv::ResetScript();
         ASSERT_TRUE(Main());
         const Contents project = ContentsOfTheProject();
 
@@ -352,16 +373,9 @@ TEST(DamagedCopy, AnEarlierCopysSideFilesAreNotReadIntoANewOne)
             }
         }
 
-        RunMenuCommand(ScreenNodeCoordinates);
-        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        InputScreen* screen = OpenAndEdit(kNodeScreen);
         ASSERT_NE(screen, nullptr);
-        kNodeScreen.edit(screen);
-        script.messages.clear();
-        kNodeScreen.cancel(screen);
-        EXPECT_EQ(script.messages, QStringList{});
-        EXPECT_TRUE(MainMenuLoaded());
-        EXPECT_EQ(ContentsOfTheProject(), project);
-        EXPECT_EQ(CopyFiles(), QStringList{});
+        ExpectTheCancelPutsBack(kNodeScreen, screen, project);
     }
 }
 
@@ -373,21 +387,13 @@ TEST(DamagedCopy, ACopyDamagedOnlyInATableTheCancelDoesNotTakeIsPutBack)
     RegisterProgramWindows();
     Program().WarnOnCancel = false;
     testenv::WriteReportProject({});
-    ui::ScriptedServices& script = testenv::ResetScript();
+    testenv::ResetScript();
     ASSERT_TRUE(Main());
     const Contents project = ContentsOfTheProject();
-    RunMenuCommand(kNodeScreen.code);
-    auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+    InputScreen* screen = OpenAndEdit(kNodeScreen);
     ASSERT_NE(screen, nullptr);
-    kNodeScreen.edit(screen);
     Spoil(kBackupDatabase, Spoilt::Page, QStringLiteral("材料定数1"));
-
-    script.messages.clear();
-    kNodeScreen.cancel(screen);
-    EXPECT_EQ(script.messages, QStringList{});
-    EXPECT_TRUE(MainMenuLoaded());
-    EXPECT_EQ(ContentsOfTheProject(), project);
-    EXPECT_EQ(CopyFiles(), QStringList{});
+    ExpectTheCancelPutsBack(kNodeScreen, screen, project);
     EXPECT_TRUE(resultsflag::Current());
 }
 
@@ -478,10 +484,8 @@ TEST(CopyBesideAnotherProgram, TheCancelNamesAHeldCopyAndPutsItBackOnceFree)
         ui::ScriptedServices& script = testenv::ResetScript();
         ASSERT_TRUE(Main());
         const Contents project = ContentsOfTheProject();
-        RunMenuCommand(c.window.code);
-        auto* screen = qobject_cast<InputScreen*>(Program().CurrentInputForm.data());
+        InputScreen* screen = OpenAndEdit(c.window);
         ASSERT_NE(screen, nullptr);
-        c.window.edit(screen);
         const Contents edited = ContentsOfTheProject();
         AnotherProgram other(kBackupDatabase, c.hold);
         ASSERT_TRUE(other.Holding());
@@ -495,12 +499,7 @@ TEST(CopyBesideAnotherProgram, TheCancelNamesAHeldCopyAndPutsItBackOnceFree)
         EXPECT_EQ(ContentsOfTheProject(), edited);
 
         other.Kill();
-        script.messages.clear();
-        c.window.cancel(screen);
-        EXPECT_EQ(script.messages, QStringList{});
-        EXPECT_TRUE(MainMenuLoaded());
-        EXPECT_EQ(ContentsOfTheProject(), project);
-        EXPECT_EQ(CopyFiles(), QStringList{});
+        ExpectTheCancelPutsBack(c.window, screen, project);
         EXPECT_TRUE(resultsflag::Current());
     }
 }
