@@ -79,10 +79,12 @@ struct LoadReach {
 };
 
 // Half the gap from a stored single to the next one away from 0: the most
-// that storing the value typed as a single moved it.
+// that storing the value typed as a single moved it. None for a value no
+// single holds (beyond the largest), which no rounding explains.
 double HalfGapOfSingle(double stored)
 {
     const float f = std::fabs(static_cast<float>(stored));
+    if (!std::isfinite(f)) return 0;
     return 0.5 * (static_cast<double>(std::nextafter(f, std::numeric_limits<float>::infinity())) - f);
 }
 
