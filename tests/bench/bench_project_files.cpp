@@ -25,7 +25,8 @@
 // memory above the start grows with the file up to that bound and no
 // further; the compaction's rebuilt copy goes to a scratch file of the
 // working folder, not to memory; 呼出 reads the archive a block at a time;
-// a cancel writes the settings once.
+// a cancel writes the settings once, and checks only the tables it writes
+// back, so that its CPU time grows little with the file.
 // Run by hand: bench_project_files; TMPDIR names the disk the projects are
 // on.
 #include "app/MainMenuCommands.h"
