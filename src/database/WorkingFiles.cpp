@@ -413,6 +413,21 @@ int BeginRead(sqlite3* db)
 
 void EndRead(sqlite3* db) { sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr); }
 
+// Opens the database file `path` and reads it once, in a read transaction
+// begun and ended: the engine rolls back the journal of a write another
+// program left unfinished there. Tried once where the file is held, or
+// again in one dao::HeldFileWait where `wait` asks. The engine's answer;
+// SQLITE_CANTOPEN where the file cannot be opened.
+int ReadOnce(const QString& path, bool wait)
+{
+    sqlite3* db = OpenConnection(path);
+    if (!db) return SQLITE_CANTOPEN;
+    const int rc = wait ? BeginRead(db) : sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, rc == SQLITE_OK ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return rc;
+}
+
 // Within a read transaction of `db`: the engine's own handle of its file
 // where that file holds every commit (the rollback journal's modes), else
 // null (WAL mode, whose commits may lie in the -wal). Another handle of the
@@ -770,17 +785,6 @@ QStringList ColumnsOf(dao::Database& db, const QString& schema, const QString& t
     return columns;
 }
 
-// True when another program holds the database file `path` now, so that it
-// cannot be read: tried once, without a wait.
-bool IsHeldNow(const QString& path)
-{
-    sqlite3* db = OpenConnection(path);
-    const int rc = db ? sqlite3_exec(db, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) : SQLITE_OK;
-    if (db) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
-    return IsHeld(rc);
-}
-
 // The outcome a failure of the database layer stands for.
 WorkingFileOutcome OutcomeOfError(const rt::Error& e)
 {
@@ -799,14 +803,7 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
     // The copy is the program's own: where another program's write into it
     // was cut short, the engine rolls that write back at the copy's first
     // read, which the read-only attachment below could not do.
-    if (sqlite3* copy = OpenConnection(source)) {
-        const int settled = BeginRead(copy);
-        if (settled == SQLITE_OK) EndRead(copy);
-        sqlite3_close(copy);
-        if (settled != SQLITE_OK) return SourceOutcomeOf(settled);
-    } else {
-        return WorkingFileOutcome::CopyUnreadable;
-    }
+    if (const int settled = ReadOnce(source, true); settled != SQLITE_OK) return SourceOutcomeOf(settled);
     WorkingFileOutcome outcome = WorkingFileOutcome::Failed;
     try {
         dao::DatabasePtr db = dao::Database::Open(kWorkingDatabase);
@@ -861,8 +858,10 @@ WorkingFileOutcome WriteTablesIntoWorkingDatabase(const QString& source, const Q
             }
         } catch (const rt::Error& e) {
             outcome = OutcomeOfError(e);
-            // The wait was for either file: the message names the one held.
-            if (outcome == WorkingFileOutcome::InUse && IsHeldNow(source)) outcome = WorkingFileOutcome::CopyInUse;
+            // The wait was for either file: the message names the copy where
+            // it is the one held now.
+            if (outcome == WorkingFileOutcome::InUse && IsHeld(ReadOnce(source, false)))
+                outcome = WorkingFileOutcome::CopyInUse;
         }
         db->Execute(QStringLiteral("DETACH DATABASE \"copy\""));
         db->Close();

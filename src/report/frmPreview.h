@@ -45,7 +45,6 @@ public:
     // The load stopped at the model question, or failed.
     bool LoadStopped() const { return loadStopped_; }
     bool LoadFailed() const { return loadFailed_; }
-    // The load failed because another program held the project database.
     // The error number of the failure that stopped the load (0: none of the
     // database layer's).
     int LoadFailure() const { return loadFailure_; }
